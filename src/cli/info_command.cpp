@@ -1,0 +1,128 @@
+#include "info_command.h"
+
+#include "recording_json.h"
+
+#include "model/device_kind.h"
+#include "model/operator_messages.h"
+#include "model/param_text.h"
+#include "model/record_file.h"
+#include "model/text_util.h"
+#include "model/value_format.h"
+#include "model/wall_clock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace velmora::cli {
+
+namespace {
+
+struct ChannelColumn {
+    size_t slot;
+    const char* title;
+};
+
+constexpr ChannelColumn kColumns[] = {
+    {kSlotTemperature, "Temp(C)"}, {kSlotHumidity, "RH(%)"}, {kSlotPressure, "Pressure"},
+    {kSlotDiffPressure, "DiffP"},  {kSlotNoise, "Noise"},    {kSlotFlow, "Flow"},
+    {kSlotCo2, "CO2(ppm)"},
+};
+
+void PadRight(std::string& text, size_t width) {
+    const size_t n = CharCount(text);
+    if (n < width)
+        text.append(width - n, ' ');
+}
+
+std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::string& path,
+                      size_t rowsToShow) {
+    const ParamBlock params = set.params();
+    std::string out;
+    out += FormatText("File:          %s\n", path.c_str());
+    out +=
+        FormatText("Kind:          %d (%s)\n", set.kind, std::string(ModelName(set.kind)).c_str());
+    out += FormatText("Capture time:  %s\n", FormatLocalTime(captureTime).c_str());
+    out += FormatText("Samples:       %zu\n\n", set.rowCount());
+
+    ParamText texts;
+    FormatParams(&params, set.kind, texts);
+    out += "Parameters\n";
+    for (int row : ParamRowsForKind(set.kind)) {
+        std::string label(ParamLabel(static_cast<size_t>(row)));
+        PadRight(label, 20);
+        out += "  " + label + texts[static_cast<size_t>(row)] + "\n";
+    }
+
+    const uint8_t mask = ChannelMask(set.kind);
+    const size_t shown = rowsToShow == 0 ? set.rowCount() : std::min(rowsToShow, set.rowCount());
+    if (shown == 0)
+        return out;
+    out += FormatText("\nSamples (%zu of %zu)\n", shown, set.rowCount());
+    out += "  No.     Time               ";
+    for (const auto& c : kColumns) {
+        if ((mask >> c.slot) & 1u)
+            out += FormatText("%10s", c.title);
+    }
+    out += "\n";
+    for (size_t i = 0; i < shown; ++i) {
+        out += FormatText("  %-7zu %s", i + 1,
+                          FormatLocalTime(RowCalendarTime(params, i, set.kind)).c_str());
+        for (const auto& c : kColumns) {
+            if ((mask >> c.slot) & 1u)
+                out += FormatText("%10.1f", static_cast<double>(set.rows[i].slot[c.slot]));
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+} // namespace
+
+int RunInfo(const std::vector<std::string>& args) {
+    bool json = false;
+    size_t rows = 20;
+    std::string path;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--rows" && i + 1 < args.size()) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(args[++i].c_str(), &end, 10);
+            if (end == nullptr || *end != '\0') {
+                std::cerr << "velmora-cli info: --rows takes a number\n";
+                return 2;
+            }
+            rows = n;
+        } else if (!a.empty() && a[0] == '-') {
+            std::cerr << "velmora-cli info: unknown option " << a << "\n";
+            return 2;
+        } else if (path.empty()) {
+            path = a;
+        } else {
+            std::cerr << "velmora-cli info: one file only\n";
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        std::cerr << "usage: velmora-cli info [--json] [--rows N] FILE\n";
+        return 2;
+    }
+
+    auto raw = MakeRecordBuffer();
+    const int kind = ReadRecordFile(*raw, path);
+    if (kind == 0) {
+        std::cerr << FormatMessageText("File:%s\nCan not be opened!", path.c_str()) << "\n";
+        return 1;
+    }
+    RecordSet set;
+    DecodeRecording(*raw, set, kind);
+    if (json)
+        std::cout << RecordingJson(set, raw->captureTime()) << "\n";
+    else
+        std::cout << HumanText(set, raw->captureTime(), path, rows);
+    return std::cout.good() ? 0 : 1;
+}
+
+} // namespace velmora::cli

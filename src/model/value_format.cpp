@@ -1,0 +1,86 @@
+#include "value_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace velmora {
+
+std::string FormatFixed(int decimals, double value) {
+    const int n = std::clamp(decimals, 0, 9);
+    const char format[] = {'%', '.', static_cast<char>('0' + n), 'f', '\0'};
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+std::string FormatTrimmed(double value) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.1f", value);
+    std::string text = buf;
+    if (text.find('.') != std::string::npos) {
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+    }
+    return text;
+}
+
+float DecodeTemperature(uint16_t raw, bool fahrenheit) {
+    const float celsius = static_cast<float>(raw) / 10.0f - 40.0f;
+    return fahrenheit ? celsius * 1.8f + 32.0f : celsius;
+}
+
+float DewPoint(float humidityPercent, float temperatureCelsius) {
+    const double t = temperatureCelsius;
+    const float x = static_cast<float>(std::log10(static_cast<double>(humidityPercent)) - 2.0 +
+                                       7.5 * t / (t + 237.3) + 0.66077);
+    return static_cast<float>((static_cast<double>(x) - 0.66077) * 237.3 /
+                              (8.16077 - static_cast<double>(x)));
+}
+
+PressureUnitInfo PressureUnit(int kind, int index) {
+    const int i = index & 0x03;
+    static constexpr std::array<PressureUnitInfo, 4> kKind8{
+        {{"hPa", 1}, {"kPa", 3}, {"inHg", 5}, {"PSI", 2}}};
+    static constexpr std::array<PressureUnitInfo, 4> kKind5{
+        {{"kPa", 3}, {"psi", 2}, {"mmHg", 4}, {"hPa", 1}}};
+    static constexpr std::array<PressureUnitInfo, 3> kOthers{{{"mbar", 0}, {"hPa", 1}, {"psi", 2}}};
+    if (kind == 8)
+        return kKind8[static_cast<size_t>(i)];
+    if (kind == 5)
+        return kKind5[static_cast<size_t>(i)];
+    return kOthers[static_cast<size_t>(i % 3)];
+}
+
+float ConvertPressure(int code, float hpa) {
+    switch (code) {
+    case 2:
+        return hpa / 68.95f;
+    case 3:
+        return hpa / 10.0f;
+    case 4:
+        return hpa * 0.7500617f;
+    case 5:
+        return hpa * 0.029533f;
+    default:
+        return hpa;
+    }
+}
+
+int PressureDecimals(int code) {
+    switch (code) {
+    case 2:
+    case 4:
+    case 5:
+        return 2;
+    case 3:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace velmora
