@@ -1,0 +1,180 @@
+#include "model/record_file.h"
+
+#include "model/record_set.h"
+#include "recording_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PatternRecording;
+
+class RecordFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("velmora-record-file-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::vector<uint8_t> Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Put(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(RecordFileTest, EveryKindRoundTripsAndDecodesTheSame) {
+    const std::pair<int, uint32_t> magics[] = {
+        {1, 0x30212134}, {2, 0x30212134}, {3, 0x30212138}, {4, 0x3021213A},
+        {5, 0x3021213C}, {6, 0x3021213E}, {7, 0x30212130}, {8, 0x30212132},
+    };
+    for (auto [kind, magic] : magics) {
+        auto raw = PatternRecording(kind, 300);
+        const std::string path = Path("kind" + std::to_string(kind) + ".VRec");
+        ASSERT_TRUE(WriteRecordFile(kind, *raw, path)) << kind;
+        const auto bytes = Bytes(path);
+        ASSERT_EQ(bytes.size(), 96u + 300u * static_cast<size_t>(BytesPerSample(kind)));
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), raw->bytes.begin())) << kind;
+        EXPECT_EQ(LoadLe32(bytes.data()), magic) << kind;
+
+        auto back = MakeRecordBuffer();
+        const int readKind = ReadRecordFile(*back, path);
+        EXPECT_EQ(readKind, kind == 2 ? 1 : kind); // kinds 1 and 2 share the magic of kind 1
+        EXPECT_EQ(back->length, bytes.size());
+        RecordSet a, b;
+        DecodeRecording(*raw, a, kind);
+        DecodeRecording(*back, b, kind);
+        ASSERT_EQ(a.rowCount(), b.rowCount());
+        for (size_t i = 0; i < a.rowCount(); ++i)
+            ASSERT_EQ(a.rows[i].slot, b.rows[i].slot) << kind << " row " << i;
+        EXPECT_EQ(a.header, b.header);
+    }
+}
+
+TEST_F(RecordFileTest, WritingCapsTheCountInMemoryToo) {
+    auto raw = PatternRecording(8, 10000);
+    ASSERT_TRUE(WriteRecordFile(8, *raw, Path("big.VRec")));
+    EXPECT_EQ(fs::file_size(Path("big.VRec")), 64104u);
+    EXPECT_EQ(raw->testRecords(), 9144);
+}
+
+TEST_F(RecordFileTest, MagicReadAsKind2) {
+    auto raw = PatternRecording(2, 4);
+    std::vector<uint8_t> bytes(raw->bytes.begin(), raw->bytes.begin() + 96 + 12);
+    bytes[0] = 0x36;
+    bytes[1] = 0x21;
+    bytes[2] = 0x21;
+    bytes[3] = 0x30;
+    Put(Path("k2.VRec"), bytes);
+    auto back = MakeRecordBuffer();
+    EXPECT_EQ(ReadRecordFile(*back, Path("k2.VRec")), 2);
+}
+
+TEST_F(RecordFileTest, ReadStopsAtTheLargestFileOfTheMagic) {
+    auto raw = PatternRecording(5, 14224);
+    ASSERT_TRUE(WriteRecordFile(5, *raw, Path("k5.VRec")));
+    auto bytes = Bytes(Path("k5.VRec"));
+    ASSERT_EQ(bytes.size(), 128112u);
+    bytes.resize(bytes.size() + 500, 0xEE);
+    Put(Path("k5long.VRec"), bytes);
+    auto back = MakeRecordBuffer();
+    EXPECT_EQ(ReadRecordFile(*back, Path("k5long.VRec")), 5);
+    EXPECT_EQ(back->length, 128112u);
+    EXPECT_EQ(back->bytes[128112], 0); // nothing beyond the largest file
+}
+
+TEST_F(RecordFileTest, UnknownMagicMissingAndShortFiles) {
+    auto back = MakeRecordBuffer();
+    back->bytes[0] = 0x5A;
+    back->length = 1234;
+    Put(Path("foreign.VRec"), {0x00, 0x21, 0x21, 0x30, 1, 2, 3});
+    EXPECT_EQ(ReadRecordFile(*back, Path("foreign.VRec")), 0);
+    EXPECT_EQ(ReadRecordFile(*back, Path("missing.VRec")), 0);
+    Put(Path("tiny.VRec"), {0x32, 0x21});
+    EXPECT_EQ(ReadRecordFile(*back, Path("tiny.VRec")), 0);
+    EXPECT_EQ(ReadRecordFile(*back, dir_.string()), 0); // a folder is no record file
+    EXPECT_EQ(back->bytes[0], 0x5A);                    // left unchanged by failed reads
+    EXPECT_EQ(back->length, 1234u);
+
+    // A header cut short: the rest of the header reads as zeros, and no rows decode.
+    Put(Path("header.VRec"), {0x32, 0x21, 0x21, 0x30, 0xFF, 0xFF});
+    std::fill(back->bytes.begin(), back->bytes.begin() + 96, 0xAB);
+    EXPECT_EQ(ReadRecordFile(*back, Path("header.VRec")), 8);
+    EXPECT_EQ(back->bytes[50], 0);
+    RecordSet set;
+    DecodeRecording(*back, set, 8);
+    EXPECT_EQ(set.rowCount(), 0u);
+}
+
+TEST_F(RecordFileTest, TruncatedFileDecodesOnlyTheSamplesPresent) {
+    auto raw = PatternRecording(8, 100);
+    ASSERT_TRUE(WriteRecordFile(8, *raw, Path("cut.VRec")));
+    auto bytes = Bytes(Path("cut.VRec"));
+    bytes.resize(96 + 40 * 7 + 3); // 40 whole samples and part of one more
+    Put(Path("cut.VRec"), bytes);
+    auto back = MakeRecordBuffer();
+    std::fill(back->bytes.begin(), back->bytes.end(), 0x77); // stale data must not decode
+    ASSERT_EQ(ReadRecordFile(*back, Path("cut.VRec")), 8);
+    RecordSet set;
+    DecodeRecording(*back, set, 8);
+    EXPECT_EQ(set.rowCount(), 40u);
+    EXPECT_EQ(set.params().testRecords(), 40);
+}
+
+TEST_F(RecordFileTest, FailedSaveKeepsTheFileOnDisk) {
+    const std::string path = Path("kept.VRec");
+    auto original = PatternRecording(8, 2000);
+    ASSERT_TRUE(WriteRecordFile(8, *original, path));
+    const auto before = Bytes(path);
+
+    // Writes beyond 4096 bytes fail (EFBIG) while the limit holds.
+    auto replacement = PatternRecording(8, 3000);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const bool saved = WriteRecordFile(8, *replacement, path);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Bytes(path), before);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_))
+        ++files;
+    EXPECT_EQ(files, 1u); // no temporary file left behind
+}
+
+TEST_F(RecordFileTest, SaveIntoAMissingFolderOrOverAFolderFails) {
+    auto raw = PatternRecording(8, 5);
+    EXPECT_FALSE(WriteRecordFile(8, *raw, Path("no/such/folder/x.VRec")));
+    fs::create_directories(Path("occupied"));
+    fs::create_directories(Path("occupied/child"));
+    EXPECT_FALSE(WriteRecordFile(8, *raw, Path("occupied")));
+    EXPECT_TRUE(fs::is_directory(Path("occupied/child")));
+    EXPECT_FALSE(WriteRecordFile(0, *raw, Path("kind0.VRec"))); // no magic for kind 0
+    EXPECT_FALSE(fs::exists(Path("kind0.VRec")));
+}
+
+} // namespace
+} // namespace velmora
