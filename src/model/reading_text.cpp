@@ -7,6 +7,22 @@
 
 namespace velmora {
 
+namespace {
+
+// The "%d" texts of a low and a high limit (each plus 0.5, truncated) and their alarm flags
+// against the current value; a value equal to a truncated limit is in alarm.
+void LimitTexts(double lowLimit, double highLimit, double current, std::string& lowText,
+                std::string& highText, int& lowAlarm, int& highAlarm) {
+    const int low = TruncRound(lowLimit);
+    const int high = TruncRound(highLimit);
+    lowText = FormatText("%d", low);
+    highText = FormatText("%d", high);
+    lowAlarm = low >= current ? 1 : 0;
+    highAlarm = high <= current ? 1 : 0;
+}
+
+} // namespace
+
 void FormatReading(const StatusBlock& s, int kind, ReadingText& r) {
     r = ReadingText{};
     const uint8_t mask = ChannelMask(kind);
@@ -17,24 +33,17 @@ void FormatReading(const StatusBlock& s, int kind, ReadingText& r) {
     r.recordsText = FormatText("%d", s.records());
     const float temperature = DecodeTemperature(s.temperature(), fahrenheit);
     r.temperatureText = FormatText("%.1f", static_cast<double>(temperature));
-    const int tempLow = TruncRound(DecodeTemperature(s.tempLowLimit(), fahrenheit));
-    const int tempHigh = TruncRound(DecodeTemperature(s.tempHighLimit(), fahrenheit));
-    r.tempLowText = FormatText("%d", tempLow);
-    r.tempHighText = FormatText("%d", tempHigh);
-    r.tempLowAlarm = static_cast<float>(tempLow) >= temperature ? 1 : 0;
-    r.tempHighAlarm = static_cast<float>(tempHigh) <= temperature ? 1 : 0;
+    LimitTexts(DecodeTemperature(s.tempLowLimit(), fahrenheit),
+               DecodeTemperature(s.tempHighLimit(), fahrenheit), temperature, r.tempLowText,
+               r.tempHighText, r.tempLowAlarm, r.tempHighAlarm);
     r.unitByte = unit;
     r.statusCodeText = FormatText("%d", s.statusCode());
 
     if ((mask & kChanHumidity) != 0) {
         const double humidity = s.humidity() / 10.0;
         r.humidityText = FormatText("%.1f", humidity);
-        const int humiLow = TruncRound(s.humiLowLimit() / 10.0);
-        const int humiHigh = TruncRound(s.humiHighLimit() / 10.0);
-        r.humiLowText = FormatText("%d", humiLow);
-        r.humiHighText = FormatText("%d", humiHigh);
-        r.humiLowAlarm = humiLow >= humidity ? 1 : 0;
-        r.humiHighAlarm = humiHigh <= humidity ? 1 : 0;
+        LimitTexts(s.humiLowLimit() / 10.0, s.humiHighLimit() / 10.0, humidity, r.humiLowText,
+                   r.humiHighText, r.humiLowAlarm, r.humiHighAlarm);
     }
     if ((mask & kChanPressure) != 0 || mask == 0x3F) {
         const int code = PressureUnit(kind, PressureIndex(unit)).code;
@@ -62,12 +71,8 @@ void FormatReading(const StatusBlock& s, int kind, ReadingText& r) {
     if (kind == 6) {
         const double noise = s.temperature() / 10.0;
         r.noiseText = FormatText("%5.1f", noise);
-        const int noiseLow = TruncRound(s.tempLowLimit() / 10.0);
-        const int noiseHigh = TruncRound(s.tempHighLimit() / 10.0);
-        r.noiseLowText = FormatText("%d", noiseLow);
-        r.noiseHighText = FormatText("%d", noiseHigh);
-        r.noiseLowAlarm = noiseLow >= noise ? 1 : 0;
-        r.noiseHighAlarm = noiseHigh <= noise ? 1 : 0;
+        LimitTexts(s.tempLowLimit() / 10.0, s.tempHighLimit() / 10.0, noise, r.noiseLowText,
+                   r.noiseHighText, r.noiseLowAlarm, r.noiseHighAlarm);
         r.kind6Byte14 = s.u8(14);
         r.kind6Byte15 = s.u8(15);
     }
