@@ -74,6 +74,14 @@ int CEditListCtrlEx::RowHeight() const {
     return rowHeights_->Height();
 }
 
+CItemEditEx* CEditListCtrlEx::EditBox() const {
+    return editBox_.data();
+}
+
+CItemComboEx* CEditListCtrlEx::ComboBox() const {
+    return comboBox_.data();
+}
+
 QString CEditListCtrlEx::ItemText(int row, int column) const {
     const QTreeWidgetItem* item = row >= 0 ? topLevelItem(row) : nullptr;
     if (item == nullptr || column < 0 || column >= columnCount()) {

@@ -3,6 +3,7 @@
 #include "enter_key.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -17,9 +18,19 @@ CItemComboEx::CItemComboEx(bool typing, QWidget* parent) : QComboBox(parent) {
     view()->installEventFilter(this);
 }
 
+bool CItemComboEx::FocusLeftTheCombo(const QFocusEvent& event) const {
+    if (event.reason() == Qt::PopupFocusReason) {
+        return false;
+    }
+    // The drop-down is a window of its own whose list takes the focus while it is open.
+    const QWidget* now = QApplication::focusWidget();
+    const QWidget* dropDown = view()->window();
+    return now != this && now != dropDown && !(now != nullptr && dropDown->isAncestorOf(now));
+}
+
 void CItemComboEx::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) {
+    if (FocusLeftTheCombo(*event)) {
         emit focusLost();
     }
 }
@@ -34,6 +45,10 @@ void CItemComboEx::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CItemComboEx::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view() && event->type() == QEvent::FocusOut &&
+        FocusLeftTheCombo(*static_cast<QFocusEvent*>(event))) {
+        emit focusLost();
+    }
     if (watched == view() && event->type() == QEvent::KeyPress &&
         IsEnterKey(*static_cast<QKeyEvent*>(event))) {
         // Enter in the open drop-down takes the highlighted choice and ends the edit.

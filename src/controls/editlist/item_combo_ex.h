@@ -20,6 +20,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // True when the focus went somewhere outside the combo and its drop-down.
+    bool FocusLeftTheCombo(const QFocusEvent& event) const;
 };
 
 } // namespace velmora::editlist
