@@ -40,7 +40,7 @@ TEST_F(ComboBoxTest, ClosingWithoutAChoiceLeavesTheTextAndReportsOnlyClosed) {
     MakeComboCell(5, 1, "Day", kUnits, false);
     ClickCell(5, 1);
     ASSERT_NE(list->ComboBox(), nullptr);
-    PressEnterIn(list->ComboBox());
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(5, 1), "Day");
     EXPECT_EQ(list->ComboBox(), nullptr);
@@ -51,9 +51,9 @@ TEST_F(ComboBoxTest, ChoosingAnotherChoiceWritesItAndReportsClosedThenEdited) {
     Build(8);
     MakeComboCell(6, 1, "Sec", kUnits, false);
     ClickCell(6, 1);
-    QTest::keyClick(list->ComboBox(), Qt::Key_Down);
+    Press(Qt::Key_Down);
     EXPECT_TRUE(received.empty());
-    PressEnterIn(list->ComboBox());
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(6, 1), "Min");
     EXPECT_EQ(received,
@@ -65,7 +65,7 @@ TEST_F(ComboBoxTest, AMatchedPrefixIsWrittenAsTheFullChoice) {
     Build(8);
     MakeComboCell(6, 1, "min", kUnits, false);
     ClickCell(6, 1);
-    PressEnterIn(list->ComboBox());
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(6, 1), "Min");
     EXPECT_EQ(received,
@@ -89,16 +89,16 @@ TEST_F(ComboBoxTest, TypingComboTakesTypedTextAndTrimsWithoutAChange) {
     ASSERT_TRUE(combo->isEditable());
     EXPECT_EQ(combo->currentText(), "100");
     EXPECT_EQ(combo->lineEdit()->selectedText(), "100");
-    PressEnterIn(combo);
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(3, 1), "100");
     EXPECT_EQ(received, std::vector{Closed(WM_COMBOBOXCLOSED, 3, 1)});
 
     received.clear();
     ClickCell(3, 1);
-    QTest::keyClicks(list->ComboBox(), "20000");
+    Type("20000");
     EXPECT_EQ(list->ComboBox()->count(), 3);
-    PressEnterIn(list->ComboBox());
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(3, 1), "20000");
     EXPECT_EQ(list->ComboBox(), nullptr);
@@ -116,8 +116,8 @@ TEST_F(ComboBoxTest, FocusLossClosesOnceButTheOwnDropDownDoesNot) {
     Settle();
     EXPECT_TRUE(list->IsEditing()) << "the drop-down is part of the editor";
     // Enter in the drop-down takes the highlighted choice and ends the edit.
-    QTest::keyClick(combo->view(), Qt::Key_Down);
-    QTest::keyClick(combo->view(), Qt::Key_Return);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_FALSE(list->IsEditing());
     EXPECT_EQ(list->ItemText(5, 1), "Min");

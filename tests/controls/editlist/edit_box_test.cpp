@@ -33,8 +33,8 @@ TEST_F(EditBoxTest, EnterAfterTypingWritesTheTextAndReportsClosedThenEdited) {
     MakeEditCell(3, 1, "5");
     ClickCell(3, 1);
     ASSERT_NE(list->EditBox(), nullptr);
-    QTest::keyClicks(list->EditBox(), "17");
-    PressEnterIn(list->EditBox());
+    Type("17");
+    Press(Qt::Key_Return);
 
     EXPECT_EQ(list->ItemText(3, 1), "17");
     EXPECT_EQ(list->EditBox(), nullptr);
@@ -59,7 +59,7 @@ TEST_F(EditBoxTest, ClosingWithoutAChangeReportsOnlyClosedAndTrimsTheCell) {
         ClickCell(1, 1);
         ASSERT_NE(list->EditBox(), nullptr);
         EXPECT_EQ(list->StartText(), c.stored);
-        PressEnterIn(list->EditBox());
+        Press(Qt::Key_Return);
         Settle();
         EXPECT_EQ(list->ItemText(1, 1), c.stored);
         EXPECT_EQ(received, std::vector{Closed(WM_EDITBOXCLOSED, 1, 1)});
@@ -70,10 +70,10 @@ TEST_F(EditBoxTest, TypingBackTheStartTextIsNoChange) {
     Build(5);
     MakeEditCell(1, 1, "abc");
     ClickCell(1, 1);
-    QTest::keyClicks(list->EditBox(), "x");
-    QTest::keyClick(list->EditBox(), Qt::Key_Backspace);
-    QTest::keyClicks(list->EditBox(), "abc");
-    PressEnterIn(list->EditBox());
+    Type("x");
+    Press(Qt::Key_Backspace);
+    Type("abc");
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(received, std::vector{Closed(WM_EDITBOXCLOSED, 1, 1)});
 }
@@ -82,9 +82,9 @@ TEST_F(EditBoxTest, TrailingBlanksTypedAreKeptAndCountAsAChange) {
     Build(5);
     MakeEditCell(1, 1, "abc");
     ClickCell(1, 1);
-    QTest::keyClick(list->EditBox(), Qt::Key_End);
-    QTest::keyClicks(list->EditBox(), "  ");
-    PressEnterIn(list->EditBox());
+    Press(Qt::Key_End);
+    Type("  ");
+    Press(Qt::Key_Return);
     Settle();
     EXPECT_EQ(list->ItemText(1, 1), "abc  ");
     EXPECT_EQ(received, (std::vector{Closed(WM_EDITBOXCLOSED, 1, 1), Closed(WM_CELLEDITED, 1, 1)}));
@@ -96,7 +96,7 @@ TEST_F(EditBoxTest, FocusLossClosesTheEditorOnceAfterTheFocusMoved) {
     ClickCell(2, 1);
     QPointer<CItemEditEx> edit = list->EditBox();
     ASSERT_FALSE(edit.isNull());
-    QTest::keyClicks(edit, "0");
+    Type("0");
     elsewhere->setFocus(Qt::MouseFocusReason);
     // The close is deferred until the focus change is handled.
     EXPECT_TRUE(list->IsEditing());
@@ -116,7 +116,7 @@ TEST_F(EditBoxTest, ClickOnAnotherCellClosesTheFirstAndKeepsTheSecondOpen) {
     MakeEditCell(1, 1, "a");
     MakeEditCell(3, 1, "b");
     ClickCell(1, 1);
-    QTest::keyClicks(list->EditBox(), "z");
+    Type("z");
     // The press moves the focus to the list before it arrives, as a real click does.
     ClickCell(3, 1);
     Settle();
@@ -177,7 +177,7 @@ TEST_F(EditBoxTest, EnterInTheListWithoutAnEditorIsHandledByTheList) {
     Build(3);
     QSignalSpy activated(list, &QTreeWidget::itemActivated);
     list->setCurrentItem(list->topLevelItem(1));
-    PressEnterIn(list);
+    Press(Qt::Key_Return);
     EXPECT_EQ(activated.count(), 1);
     Settle();
     EXPECT_TRUE(received.empty());

@@ -103,7 +103,14 @@ protected:
     }
     void ClickCell(int row, int column) { Click(CellCentre(row, column)); }
 
-    void PressEnterIn(QWidget* widget) { QTest::keyClick(widget, Qt::Key_Return); }
+    // Keys go where the keyboard sends them: to the widget that has the focus.
+    QWidget* Focused() const {
+        QWidget* widget = QApplication::focusWidget();
+        EXPECT_NE(widget, nullptr);
+        return widget != nullptr ? widget : list;
+    }
+    void Type(const QString& text) { QTest::keyClicks(Focused(), text); }
+    void Press(Qt::Key key) { QTest::keyClick(Focused(), key); }
 
     static Notification Closed(int message, int row, int column) {
         return {message, kTestControlId, static_cast<quint32>(row * 65536 + column)};
