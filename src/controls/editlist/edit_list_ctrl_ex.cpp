@@ -7,7 +7,7 @@
 #include "row_height_delegate.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -134,12 +134,9 @@ void CEditListCtrlEx::mousePressEvent(QMouseEvent* event) {
 }
 
 void CEditListCtrlEx::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The second press of a double click is a press like any other.
-    CloseCellEditors();
-    QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        HandleClick(event->position().toPoint());
-    }
+    // The second press of a double click is a press like any other. The view's own
+    // double-click handling is left out: it may replay the press itself.
+    mousePressEvent(event);
 }
 
 void CEditListCtrlEx::HandleClick(const QPoint& point) {
@@ -305,7 +302,10 @@ void CEditListCtrlEx::CloseComboBox() {
 void CEditListCtrlEx::DiscardEditor(QWidget* editor) {
     // Cut the editor off first so that the focus moving away cannot ask for another close.
     disconnect(editor, nullptr, this, nullptr);
-    if (editor->hasFocus()) {
+    // Hiding a widget that holds the focus would pass the focus on to the next widget of
+    // the window; the list is where the operator was working.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && (focused == editor || editor->isAncestorOf(focused))) {
         setFocus(Qt::OtherFocusReason);
     }
     editor->hide();

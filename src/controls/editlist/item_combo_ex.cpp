@@ -25,7 +25,10 @@ bool CItemComboEx::FocusLeftTheCombo(const QFocusEvent& event) const {
     // The drop-down is a window of its own whose list takes the focus while it is open.
     const QWidget* now = QApplication::focusWidget();
     const QWidget* dropDown = view()->window();
-    return now != this && now != dropDown && !(now != nullptr && dropDown->isAncestorOf(now));
+    if (now == nullptr) {
+        return true;
+    }
+    return now != this && !isAncestorOf(now) && now != dropDown && !dropDown->isAncestorOf(now);
 }
 
 void CItemComboEx::focusOutEvent(QFocusEvent* event) {

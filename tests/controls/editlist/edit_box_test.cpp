@@ -154,6 +154,31 @@ TEST_F(EditBoxTest, ScrollingTakesTheFocusAndSoClosesTheEditor) {
     EXPECT_EQ(received, std::vector{Closed(WM_EDITBOXCLOSED, 0, 1)});
 }
 
+TEST_F(EditBoxTest, SecondPressOfADoubleClickIsAPressLikeAnyOther) {
+    Build(5);
+    MakeEditCell(1, 1, "a");
+    Attr(2, 1).editable = 1;
+    Attr(2, 1).editor = kEditorCheckBox;
+    list->SetItemText(2, 1, "0");
+
+    // A double click on a check box: the press toggles it, the second press toggles back.
+    Click(CellCentre(2, 1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 1));
+    EXPECT_EQ(list->ItemText(2, 1), "0");
+
+    // The second press arriving at an edit cell opens one editor, no more.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+    int shown = 0;
+    for (const CItemEditEx* edit : list->viewport()->findChildren<CItemEditEx*>()) {
+        shown += edit->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(list->EditBox(), nullptr);
+    EXPECT_TRUE(list->EditBox()->isVisible());
+    Settle();
+    EXPECT_TRUE(received.empty());
+}
+
 TEST_F(EditBoxTest, OnlyEditableEditBoxCellsOpen) {
     struct Case {
         std::uint8_t editable;
