@@ -11,8 +11,12 @@ namespace velmora::editlist {
 
 CItemComboEx::CItemComboEx(bool typing, QWidget* parent) : QComboBox(parent) {
     setEditable(typing);
-    // Typed text is the cell's value, never a new choice.
+    // Typed text is the cell's value exactly: never completed to a choice it begins, never
+    // added as a new choice.
     setInsertPolicy(QComboBox::NoInsert);
+    if (typing) {
+        setCompleter(nullptr);
+    }
     setFrame(true);
     // The drop-down's own key handling would take Enter; this filter runs before it.
     view()->installEventFilter(this);

@@ -106,6 +106,15 @@ TEST_F(ComboBoxTest, TypingComboTakesTypedTextAndTrimsWithoutAChange) {
               (std::vector{Closed(WM_COMBOBOXCLOSED, 3, 1), Closed(WM_CELLEDITED, 3, 1)}));
 }
 
+TEST_F(ComboBoxTest, TypedTextIsNotCompletedToAChoice) {
+    Build(8);
+    MakeComboCell(3, 1, "100", {"20", "50", "500"}, true);
+    ClickCell(3, 1);
+    Type("5");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(list->ItemText(3, 1), "5");
+}
+
 TEST_F(ComboBoxTest, FocusLossClosesOnceButTheOwnDropDownDoesNot) {
     Build(8);
     MakeComboCell(5, 1, "Sec", kUnits, false);
