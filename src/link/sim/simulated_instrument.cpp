@@ -171,6 +171,7 @@ bool SimulatedInstrument::HandleInputReport(uint8_t* buffer, size_t length) {
     if (length == 0)
         return false;
     const uint8_t id = buffer[0];
+    lastInputLength = length;
     if (TakeFailure(id))
         return false;
     switch (id) {

@@ -70,6 +70,8 @@ public:
     std::optional<uint16_t> lastClockAuxWord;
     std::optional<ParamBlock> lastWrittenParams;
     int packetRequests = 0;
+    // Length the last input report was asked for with.
+    size_t lastInputLength = 0;
 
     // Faults. reportId 0 matches every transfer.
     void FailTransfers(uint8_t reportId, int count);
