@@ -1,6 +1,7 @@
 #include "tracing_device_api.h"
 
 #include <cstdio>
+#include <string>
 
 namespace velmora {
 
@@ -17,16 +18,18 @@ void TracingDeviceApi::Stamp() {
 
 void TracingDeviceApi::Report(const char* direction, const uint8_t* buffer, size_t length,
                               HidStatus status) {
-    Stamp();
-    out_ << direction;
+    // One write per report keeps an unbuffered stream fast.
+    std::string line = direction;
     char hex[4];
     for (size_t i = 0; i < length && buffer != nullptr; ++i) {
         std::snprintf(hex, sizeof hex, " %02x", buffer[i]);
-        out_ << hex;
+        line += hex;
     }
     if (status != kHidSuccess)
-        out_ << "  (failed, status " << status << ")";
-    out_ << "\n";
+        line += "  (failed, status " + std::to_string(status) + ")";
+    line += "\n";
+    Stamp();
+    out_ << line;
 }
 
 int TracingDeviceApi::GetNumHidDevices(uint16_t vid, uint16_t pid) {
