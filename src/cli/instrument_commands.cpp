@@ -205,12 +205,16 @@ int RunInstrumentCommand(const std::string& command, const std::vector<std::stri
 
     if (command == "devices")
         return RunDevices(s);
-    if (!s.link->OnConnect()) {
-        if (s.ports.badDevice)
-            std::cerr << "velmora-cli: there is no instrument " << options->device << " (see "
-                      << "velmora-cli devices)\n";
-        return 1;
+    if (options->device > 0) {
+        s.link->EnumerateDevices();
+        if (options->device > static_cast<int>(s.frame.deviceNames.size())) {
+            std::cerr << "velmora-cli: there is no instrument " << options->device
+                      << " (see velmora-cli devices)\n";
+            return 1;
+        }
     }
+    if (!s.link->OnConnect())
+        return 1;
     const int status = RunConnected(command, s, edits);
     s.link->link.CloseLink();
     return status;

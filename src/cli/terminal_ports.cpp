@@ -39,10 +39,8 @@ bool TerminalPorts::AskOkCancel(const std::string& text) {
 int TerminalPorts::ChooseDevice(const std::vector<std::string>& names, int preselected) {
     if (options_.device == 0)
         return preselected;
-    if (options_.device > static_cast<int>(names.size())) {
-        badDevice = true;
+    if (options_.device > static_cast<int>(names.size()))
         return -1;
-    }
     return options_.device - 1;
 }
 

@@ -31,8 +31,6 @@ public:
     int warnings = 0;
     // Commands posted by the link, in order; the caller runs them.
     std::vector<int> posted;
-    // The --device position was out of range.
-    bool badDevice = false;
 
     void ShowMessage(MessageKind kind, const std::string& text) override;
 

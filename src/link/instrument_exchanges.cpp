@@ -80,16 +80,17 @@ bool InstrumentLink::WriteParamBlock(ParamBlock& block) {
 }
 
 bool InstrumentLink::SetClock() {
-    std::array<uint8_t, 7> report{};
-    report[0] = report_id::kSetClock;
-    StoreBe32(&report[1], InstrumentTimeAt(clock_.NowCalendarSeconds(), state.DeviceKind));
-    // Kinds with the wall clock also carry the auxiliary word; the others send 5 bytes and
-    // zeros after them.
-    if (UsesWallClock(state.DeviceKind))
-        StoreBe16(&report[5], kTimeAuxWord);
     link.EnsureOpen();
     if (!link.api().IsOpened(link.handle))
         return false;
+    // Taken after the open and its settle delay, so the instrument gets the time of the send.
+    std::array<uint8_t, 7> report{};
+    report[0] = report_id::kSetClock;
+    StoreBe32(&report[1], InstrumentTimeAt(clock_.NowCalendarSeconds(), state.DeviceKind));
+    // Kinds with the wall clock also carry the auxiliary word; the others send the clock
+    // alone, zeros after it.
+    if (UsesWallClock(state.DeviceKind))
+        StoreBe16(&report[5], kTimeAuxWord);
     return link.SendReport(report);
 }
 

@@ -119,6 +119,7 @@ TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
         {"download --simulate --sim-records 0 -o " + nowhere, 1, "",
          "No data record,you cannot download!"},
         {"status --simulate=2 --device 3", 1, "", "there is no instrument 3"},
+        {"status --simulate --device 2", 1, "", "there is no instrument 2"},
         {"status", 1, "", "velmora-cli: "}, // no instrument attached here
         {"set-params --simulate nope=1", 2, "", "unknown parameter nope"},
         {"download --simulate", 2, "", "download needs -o FILE"},
