@@ -84,7 +84,7 @@ bool InstrumentLink::SetClock() {
     if (!link.api().IsOpened(link.handle))
         return false;
     // Taken after the open and its settle delay, so the instrument gets the time of the send.
-    std::array<uint8_t, 7> report{};
+    std::array<uint8_t, kClockReportLength> report{};
     report[0] = report_id::kSetClock;
     StoreBe32(&report[1], InstrumentTimeAt(clock_.NowCalendarSeconds(), state.DeviceKind));
     // Kinds with the wall clock also carry the auxiliary word; the others send the clock

@@ -20,6 +20,9 @@ constexpr uint8_t kDataPacket = 8;    // input: one data packet
 constexpr uint8_t kRecordHeaderRequest = 0x40;
 constexpr uint8_t kRecordStopRequest = 0;
 
+// The clock report: ID, the clock (u32) and, for kinds 6 to 8, the auxiliary word (u16).
+constexpr size_t kClockReportLength = 7;
+
 // The largest report handled, report-ID byte included.
 constexpr size_t kMaxReportLength = 256;
 // Bytes of a block carried by one chunk (report bytes 2 to 60) and chunks per block.
