@@ -30,8 +30,8 @@ std::array<uint8_t, kParamBlockSize> ToWireForReading(const ParamBlock& host) {
 } // namespace
 
 SimulatedInstrument::SimulatedInstrument(LinkClock& clock, InstrumentConfig config)
-    : sampling(config.sampling), clock_(clock), config_(std::move(config)),
-      startMs_(clock.NowMs()) {
+    : sampling(config.sampling), clock_(clock), config_(std::move(config)), startMs_(clock.NowMs()),
+      clockOffset_(config_.clockOffsetSeconds) {
     const int count = std::clamp(config_.storedRecords, 0, 0xFFFF);
     const int64_t now = clock_.NowCalendarSeconds();
     const uint32_t start =

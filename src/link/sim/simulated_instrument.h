@@ -33,6 +33,8 @@ struct InstrumentConfig {
     uint32_t seed = kDefaultSeed;
     // The instrument is sampling (a recording is running).
     bool sampling = false;
+    // How far the instrument's clock is off the PC's, in seconds.
+    int64_t clockOffsetSeconds = 0;
     // Keep every output report received, for inspection.
     bool keepReports = true;
 };
