@@ -1,5 +1,6 @@
 // velmora-cli: the command-line face of the Velmora Communication Tool.
 #include "info_command.h"
+#include "instrument_commands.h"
 
 #include <iostream>
 #include <string>
@@ -14,7 +15,27 @@ Commands:
   info [--json] [--rows N] FILE   describe a record file (.VRec): kind, capture time,
                                   parameters and samples (N rows shown, 0 for all;
                                   --json prints the whole recording as one JSON object)
+  devices                         list the attached instruments
+  status [--json]                 the instrument's live reading
+  params [--record] [--json]      the instrument's current parameters (--record: those
+                                  of its stored recording)
+  set-params FIELD=VALUE...       write parameters; FIELD as in params --json:
+                                  address, totalRecords, recordInterval, intervalUnit,
+                                  workLed, unitFlags, tempLowLimit, tempHighLimit,
+                                  humiLowLimit, humiHighLimit, alarmMode, startMode,
+                                  co2Limit (values in the block's own encoding)
+  set-time                        set the instrument's clock from the PC
+  stop                            stop a running recording
+  download -o FILE                download the stored recording into a record file
   --help                          show this text
+
+Options of the instrument commands:
+  --simulate[=N]    N simulated instruments instead of real ones (default 1)
+  --device N        the Nth instrument of `devices` (default: the last one)
+  --yes             answer the questions with OK (otherwise asked on the terminal)
+  --trace           write every report sent and received to standard error
+  --sim-sampling    the simulated instruments are recording
+  --sim-records N   samples stored in each simulated instrument (default 9144)
 
 Exit status: 0 success, 1 the command failed, 2 wrong usage.
 )";
@@ -35,6 +56,8 @@ int main(int argc, char** argv) {
     }
     if (command == "info")
         return velmora::cli::RunInfo(args);
+    if (velmora::cli::IsInstrumentCommand(command))
+        return velmora::cli::RunInstrumentCommand(command, args);
     std::cerr << "velmora-cli: unknown command " << command << "\n" << kUsage;
     return 2;
 }

@@ -1,0 +1,76 @@
+#include "param_assignments.h"
+
+#include <cstdlib>
+
+namespace velmora::cli {
+
+namespace {
+
+struct EditableField {
+    const char* name;
+    size_t offset;
+    int width;
+};
+
+constexpr EditableField kFields[] = {
+    {"address", param_offset::address, 1},
+    {"totalRecords", param_offset::totalRecords, 2},
+    {"recordInterval", param_offset::recordInterval, 1},
+    {"intervalUnit", param_offset::intervalUnit, 1},
+    {"workLed", param_offset::workLed, 1},
+    {"unitFlags", param_offset::unitFlags, 1},
+    {"tempLowLimit", param_offset::tempLowLimit, 2},
+    {"tempHighLimit", param_offset::tempHighLimit, 2},
+    {"humiLowLimit", param_offset::humiLowLimit, 2},
+    {"humiHighLimit", param_offset::humiHighLimit, 2},
+    {"alarmMode", param_offset::alarmMode, 1},
+    {"startMode", param_offset::startMode, 1},
+    {"co2Limit", param_offset::co2Limit, 2},
+};
+
+} // namespace
+
+bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits,
+                           std::vector<ParamAssignment>& out, std::string& error) {
+    out.clear();
+    for (const auto& [name, text] : edits) {
+        const EditableField* field = nullptr;
+        for (const EditableField& f : kFields)
+            if (name == f.name)
+                field = &f;
+        if (field == nullptr) {
+            error = "unknown parameter " + name + " (one of " + EditableParamNames() + ")";
+            return false;
+        }
+        char* end = nullptr;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        const long max = field->width == 1 ? 0xFF : 0xFFFF;
+        if (text.empty() || end == nullptr || *end != '\0' || v < 0 || v > max) {
+            error = "value of " + name + " must be a number from 0 to " + std::to_string(max);
+            return false;
+        }
+        out.push_back({field->offset, field->width, static_cast<uint16_t>(v)});
+    }
+    return true;
+}
+
+void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock& block) {
+    for (const ParamAssignment& a : edits) {
+        if (a.width == 1)
+            block.setU8(a.offset, static_cast<uint8_t>(a.value));
+        else
+            block.setU16(a.offset, a.value);
+    }
+}
+
+std::string EditableParamNames() {
+    std::string names;
+    for (const EditableField& f : kFields) {
+        if (!names.empty())
+            names += ", ";
+        names += f.name;
+    }
+    return names;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,93 @@
+#include "hid_link.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+static_assert(kParamBlockSize <= kBlockAssemblySize);
+
+bool HidLink::EnsureOpen() {
+    if (open)
+        return true;
+    HidHandle h = kNoHidHandle;
+    if (api_.Open(&h, selectedIndex, kInstrumentVendorId, kInstrumentProductId,
+                  kInputBuffersAtOpen) != kHidSuccess)
+        return false;
+    handle = h;
+    std::array<char, kHidStringBufferSize> path{};
+    if (api_.GetString(handle, kHidPathString, path.data(), path.size()) == kHidSuccess) {
+        const size_t n = strnlen(path.data(), path.size());
+        devicePath.assign(path.data(), n);
+    }
+    api_.SetTimeouts(handle, kGetReportTimeoutMs, kSetReportTimeoutMs);
+    clock_.SleepMs(kSettleDelayMs);
+    open = true;
+    return true;
+}
+
+void HidLink::CloseLink() {
+    if (open && handle != kNoHidHandle)
+        api_.Close(handle);
+    open = false;
+    handle = kNoHidHandle;
+}
+
+size_t HidLink::CappedInputLength() {
+    return std::min(api_.GetInputReportBufferLength(handle), kMaxReportLength);
+}
+
+size_t HidLink::CappedOutputLength() {
+    // A device that announced a longer output report is still sent from the 256-byte buffer.
+    return std::min(api_.GetOutputReportBufferLength(handle), kMaxReportLength);
+}
+
+bool HidLink::SendReport(std::span<const uint8_t> report) {
+    send_.fill(0);
+    const size_t n = std::min(report.size(), send_.size());
+    std::copy_n(report.begin(), n, send_.begin());
+    const uint8_t id = n > 0 ? send_[0] : 0;
+    const size_t length = (id == report_id::kRecordControl || id == report_id::kPacketRequest)
+                              ? CappedOutputLength()
+                              : CappedInputLength();
+    if (api_.SetOutputReportInterrupt(handle, send_.data(), length) != kHidSuccess) {
+        CloseLink();
+        return false;
+    }
+    return true;
+}
+
+bool HidLink::FetchReport(uint8_t reportId) {
+    const size_t length = CappedInputLength();
+    reply_.fill(0);
+    reply_[0] = reportId;
+    if (api_.GetInputReportControl(handle, reply_.data(), length) != kHidSuccess) {
+        CloseLink();
+        return false;
+    }
+    return true;
+}
+
+bool HidLink::FetchBlock(uint8_t reportId, WireBlock& block) {
+    std::array<uint8_t, kBlockAssemblySize> assembly{};
+    for (size_t seq = 0; seq < kChunksPerBlock; ++seq) {
+        bool matched = false;
+        for (int read = 0; read < kReadsPerChunk && !matched; ++read) {
+            if (!FetchReport(reportId))
+                return false;
+            if (reply_[1] == seq) {
+                std::copy_n(reply_.begin() + kChunkPayloadOffset, kChunkPayload,
+                            assembly.begin() + kChunkPayload * seq);
+                matched = true;
+            }
+        }
+        if (!matched) {
+            CloseLink();
+            return false;
+        }
+    }
+    std::copy_n(assembly.begin(), block.size(), block.begin());
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,48 @@
+// Saving the downloaded recording as a record file and opening record files.
+#include "instrument_link.h"
+
+#include "command_ids.h"
+
+#include "model/record_file.h"
+
+#include <filesystem>
+
+namespace velmora {
+
+bool InstrumentLink::SaveRecordingAs() {
+    const std::string initial = !frame.recordPath.empty()
+                                    ? frame.recordPath
+                                    : (std::filesystem::path(frame.recDir) / "Untitled").string();
+    const std::optional<std::string> path = ports_.dialogs.AskSavePath(initial);
+    if (!path)
+        return false;
+    if (!WriteRecordFile(state.DeviceKind, *frame.recordBuffer, *path)) {
+        ReportError(ports_.messages, "File:%s\nCan not be saved!", path->c_str());
+        return false;
+    }
+    frame.recordPath = *path;
+    ports_.frame.NoteRecordPath(*path);
+    return true;
+}
+
+bool InstrumentLink::OpenRecording(const std::string& path) {
+    RecordBuffer& raw = *frame.recordBuffer;
+    const int kind = ReadRecordFile(raw, path);
+    if (kind == 0) {
+        ReportError(ports_.messages, "File:%s\nCan not be opened!", path.c_str());
+        return false;
+    }
+    DecodeRecording(raw, frame.recordSet, kind);
+    frame.recordPath = path;
+    ports_.frame.NoteRecordPath(path);
+    frame.recordLoaded = true;
+    ports_.frame.SetWaitCursor(true);
+    if (ports_.records.RecordViewExists())
+        ports_.records.LoadRecording(frame.recordSet);
+    ports_.frame.SetWaitCursor(false);
+    if (!ports_.frame.RecordViewActive())
+        ports_.frame.SwitchView(command_id::kShowRecordView);
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,138 @@
+// velmora-cli's instrument commands against simulated instruments, run as a separate process.
+#include "link/sim/plausible_recording.h"
+#include "link/sim/simulated_instrument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CliInstrumentTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::path(::testing::TempDir()) / ("velmora-cli-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs velmora-cli with the arguments (standard input from /dev/null).
+    RunResult Run(const std::string& args) {
+        const fs::path errPath = dir / "stderr.txt";
+        const std::string command =
+            std::string(VELMORA_CLI_PATH) + " " + args + " </dev/null 2>" + errPath.string();
+        RunResult r;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return r;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            r.out.append(buffer, n);
+        const int raw = ::pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = ReadFile(errPath);
+        return r;
+    }
+};
+
+TEST_F(CliInstrumentTest, DownloadedFileHoldsTheSimulatorsRecordingByteForByte) {
+    struct Case {
+        std::string options;
+        uint32_t seed; // the chosen instrument's recording
+    };
+    const Case cases[] = {
+        {"--simulate", velmora::sim::kDefaultSeed},
+        {"--simulate=2", velmora::sim::kDefaultSeed + 1}, // the last one by default
+        {"--simulate=2 --device 1", velmora::sim::kDefaultSeed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const fs::path file = dir / "download.VRec";
+        const RunResult r = Run("download " + c.options + " --yes -o " + file.string());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("100%(9144/9144)"), std::string::npos);
+
+        const std::string bytes = ReadFile(file);
+        const auto samples =
+            velmora::sim::PlausibleKind8Samples(velmora::sim::kDefaultStoredRecords, c.seed);
+        ASSERT_EQ(bytes.size(), 96 + samples.size());
+        EXPECT_TRUE(std::equal(samples.begin(), samples.end(),
+                               reinterpret_cast<const uint8_t*>(bytes.data()) + 96));
+
+        const RunResult info = Run("info --json " + file.string());
+        ASSERT_EQ(info.status, 0) << info.err;
+        EXPECT_EQ(info.out.rfind("{\"kind\":8,", 0), 0u);
+        EXPECT_NE(info.out.find("\"testRecords\":9144"), std::string::npos);
+        size_t rows = 0;
+        for (size_t at = info.out.find("{\"t\":"); at != std::string::npos;
+             at = info.out.find("{\"t\":", at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 9144u);
+    }
+}
+
+TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string out; // found in standard output
+        std::string err; // found in standard error
+    };
+    const std::string nowhere = (dir / "never.VRec").string();
+    const Case cases[] = {
+        {"devices --simulate=3", 0, "3  ZELQ4M METER 3\n", ""},
+        {"status --simulate --json", 0, "\"storedRecords\":9144", ""},
+        {"status --simulate", 0, "Recording:    stored", "Connected to the device: OK"},
+        {"status --simulate --trace", 0, "", "recv 05"},
+        {"params --simulate --json", 0, "\"co2Limit\":1000", ""},
+        {"params --record --simulate", 0, "Test Records        9144", ""},
+        {"set-params --simulate co2Limit=1200 startMode=0", 0, "",
+         "To recording data,you must press the button on the meter."},
+        {"set-params --simulate startMode=1", 0, "", "The meter is recording data..."},
+        {"set-time --simulate", 0, "", "Set the time OK"},
+        {"set-time --simulate --sim-sampling", 1, "",
+         "The instrument is doing sampling work,\ncan not set the time!"},
+        {"stop --simulate", 1, "", "The instrument is not recording,\nyou do not need to stop!"},
+        {"stop --simulate --sim-sampling --yes", 0, "", "Recording stopped."},
+        {"stop --simulate --sim-sampling", 1, "", "Are you sure to stop recording?"},
+        {"download --simulate -o " + nowhere, 1, "", "Are you sure to download data?"},
+        {"download --simulate --sim-records 0 -o " + nowhere, 1, "",
+         "No data record,you cannot download!"},
+        {"status --simulate=2 --device 3", 1, "", "there is no instrument 3"},
+        {"status --simulate --device 2", 1, "", "there is no instrument 2"},
+        {"status", 1, "", "velmora-cli: "}, // no instrument attached here
+        {"set-params --simulate nope=1", 2, "", "unknown parameter nope"},
+        {"download --simulate", 2, "", "download needs -o FILE"},
+        {"status --simulate=0", 2, "", "--simulate=N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+} // namespace

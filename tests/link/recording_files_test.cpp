@@ -1,0 +1,63 @@
+// Saving and opening recordings through the operator's dialogs.
+#include "link_fixture.h"
+
+#include "link/command_ids.h"
+#include "link/sim/plausible_recording.h"
+#include "model/record_file.h"
+
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace velmora::test {
+namespace {
+
+class RecordingFilesTest : public LinkFixture {
+protected:
+    std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("velmora-rf-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(RecordingFilesTest, OpenDecodesAndShowsTheRecordingWithoutTouchingTheKind) {
+    const std::string path = (dir / "office.VRec").string();
+    {
+        auto raw = MakeRecordBuffer();
+        raw->setParams(sim::PlausibleKind8Params(50, 1000, 60));
+        const auto samples = sim::PlausibleKind8Samples(50, 7);
+        std::copy(samples.begin(), samples.end(), raw->bytes.begin() + kRecordHeaderSize);
+        ASSERT_TRUE(WriteRecordFile(8, *raw, path));
+    }
+    const ParamBlock recordBefore = state.recordParams;
+    ASSERT_TRUE(link.OpenRecording(path));
+    EXPECT_EQ(state.DeviceKind, kStartupKind);
+    EXPECT_EQ(state.recordParams, recordBefore);
+    EXPECT_EQ(frame.recordSet.kind, 8);
+    EXPECT_EQ(ui.loadedRows, 50u);
+    EXPECT_TRUE(frame.recordLoaded);
+    EXPECT_EQ(frame.recordPath, path);
+    EXPECT_EQ(ui.notedPaths, std::vector<std::string>{path});
+    EXPECT_EQ(ui.viewSwitches, std::vector<int>{command_id::kShowRecordView});
+    EXPECT_TRUE(ui.listUpdates.empty());
+}
+
+TEST_F(RecordingFilesTest, FailuresTellTheOperator) {
+    const std::string missing = (dir / "missing.VRec").string();
+    EXPECT_FALSE(link.OpenRecording(missing));
+    EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + missing + "\nCan not be opened!"));
+    EXPECT_FALSE(frame.recordLoaded);
+    EXPECT_TRUE(frame.recordPath.empty());
+
+    const std::string unwritable = (dir / "no-such-folder" / "x.VRec").string();
+    ui.savePath = unwritable;
+    frame.recordPath = "last.VRec";
+    EXPECT_FALSE(link.SaveRecordingAs());
+    EXPECT_EQ(ui.saveInitialPaths, std::vector<std::string>{"last.VRec"});
+    EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + unwritable + "\nCan not be saved!"));
+    EXPECT_EQ(frame.recordPath, "last.VRec");
+    EXPECT_TRUE(ui.notedPaths.empty());
+}
+
+} // namespace
+} // namespace velmora::test
