@@ -2,6 +2,7 @@
 #include "info_command.h"
 #include "instrument_commands.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -48,8 +49,16 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    const std::string command = args.front();
-    args.erase(args.begin());
+    // The command may stand after options too ("--simulate=2 devices"): it is the first
+    // argument that names a command.
+    auto isCommand = [](const std::string& a) {
+        return a == "info" || a == "help" || velmora::cli::IsInstrumentCommand(a);
+    };
+    auto at = std::find_if(args.begin(), args.end(), isCommand);
+    if (at == args.end() || args.front() == "--help" || args.front() == "-h")
+        at = args.begin();
+    const std::string command = *at;
+    args.erase(at);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -177,6 +177,13 @@ class InfoTest(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("info", r.stdout)
 
+    def test_options_may_stand_before_the_command(self):
+        r = self.run_cli("--simulate=2", "devices")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(len(r.stdout.splitlines()), 2)
+        path = self.write("k3.VRec", record_file(3, 2))
+        self.assertEqual(self.run_cli("--json", "info", path).returncode, 0)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
