@@ -92,7 +92,8 @@ void InstrumentLink::OnDisconnect() {
 }
 
 void InstrumentLink::OnDeviceChange(const DeviceEvent& event) {
-    if (!link.connected || !SamePathIgnoringCase(event.path, link.devicePath))
+    // An event without a device name names no instrument, even when no path was recorded.
+    if (event.path.empty() || !link.connected || !SamePathIgnoringCase(event.path, link.devicePath))
         return;
     if (event.type == DeviceEventType::Arrival)
         OnConnect();

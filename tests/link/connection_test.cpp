@@ -152,6 +152,15 @@ TEST_F(ConnectionTest, EventsWhileDisconnectedDoNothing) {
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(ConnectionTest, EventWithoutADeviceNameIsIgnoredEvenWithNoPathRecorded) {
+    ConnectOne();
+    link.link.devicePath.clear(); // the path could not be read at open
+    link.OnDeviceChange({DeviceEventType::Removal, ""});
+    EXPECT_TRUE(link.link.open);
+    link.OnDeviceChange({DeviceEventType::Arrival, ""});
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(ConnectionTest, PollTimingOfTimerOne) {
     ConnectOne();
     frame.EnAutoReadParam = true;
