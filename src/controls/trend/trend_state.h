@@ -4,6 +4,8 @@
 // points, the sample under a column. Nothing here paints: the renderer
 // (trend_render.h) draws from these results and the widget (trend_wave.h) routes events to
 // them, so tests can call every computation directly.
+#include "trend_math.h"
+#include "trend_text.h"
 #include "trend_types.h"
 
 #include <QString>
@@ -170,14 +172,6 @@ struct DoubleClickHit {
 
 // Measures a text in the label font, in pixels.
 using TextWidthFn = std::function<int(const QString&)>;
-
-// Arithmetic and text helpers of the chart.
-int TruncToInt(double v);                                  // toward zero, saturating, NaN gives 0
-std::int64_t TruncDiv(std::int64_t num, std::int64_t den); // exact, toward zero, den > 0
-QString TrimLabel(QString text);                           // 20.00 -> 20, 1.50 -> 1.5
-QString CutText(const QString& text, int maxChars);        // never splits a surrogate pair
-QString FormatFixed(double value, int decimals);           // "%.*f"
-QString FormatShortest(double value);                      // "%g"
 
 class TrendState {
 public:

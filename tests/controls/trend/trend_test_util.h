@@ -68,6 +68,12 @@ inline int CountDark(const QImage& image, const Rect& r, int threshold = 128) {
     return n;
 }
 
+// A client rectangle whose plot is exactly plotW x plotH with the initial fonts and axis
+// titles shown (margins left 74, right 53, top 26, bottom 18; frame 1).
+inline Rect ClientForPlot(int plotW, int plotH) {
+    return {0, 0, plotW + 74 + 53 + 2, plotH + 26 + 18 + 2};
+}
+
 inline void SendMouse(QWidget* w, QEvent::Type type, int x, int y,
                       Qt::MouseButton button = Qt::NoButton) {
     const QPointF local(x, y);
