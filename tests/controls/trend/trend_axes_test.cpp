@@ -168,6 +168,18 @@ TEST_F(TimeLabelTest, IdenticalNeighbouringLabelIsNotDrawnAgain) {
     EXPECT_FALSE(axis.ticks[3].drawn);
 }
 
+TEST_F(TimeLabelTest, TimeLabelsKeepTheirTrailingZeros) {
+    TrendState s;
+    test::FillState(s, 1, 2, [](int, int) { return 0.0f; });
+    s.SetSampleX(0, 1607817600); // 13.12.2020
+    s.SetTimeLabels(true, QStringLiteral("%d.%m.%Y"));
+    s.SetXRange(0, 1);
+    s.SetXSpan(1);
+    s.SetXTickStep(1.0f);
+    s.Layout(ClientForPlot(600, 200));
+    EXPECT_EQ(s.ComputeXAxis().ticks[0].text, QStringLiteral("13.12.2020"));
+}
+
 TEST_F(TimeLabelTest, TicksOutsideTheSamplesHaveEmptyLabels) {
     TrendState s;
     test::FillState(s, 1, 3, [](int, int) { return 0.0f; });
@@ -250,6 +262,8 @@ TEST(TrendYAxis, AxesByMode) {
     EXPECT_EQ(axes[0].textColour, 0u);
     s.SetDualAxis(true);
     s.SetAxisChannel(0, 1);
+    s.SetAxisChannel(1, 9); // no such channel: the default axis stays
+    EXPECT_EQ(s.ComputeYAxes().size(), 1u);
     s.SetAxisChannel(1, 2);
     axes = s.ComputeYAxes();
     ASSERT_EQ(axes.size(), 2u);
@@ -264,6 +278,18 @@ TEST(TrendYAxis, AxesByMode) {
     ASSERT_EQ(axes.size(), 3u);
     EXPECT_EQ(axes[2].band, s.channels[2].band);
     EXPECT_EQ(s.ComputeSeparators().size(), 4u);
+}
+
+TEST(TrendYAxis, DefaultAxisSpansTheCurveRowsAboveTheScrollBar) {
+    TrendState s;
+    ASSERT_TRUE(s.SetStorage(1, 1000));
+    s.SetXRange(0, 999);
+    s.SetXSpan(100);
+    s.Layout(ClientForPlot(400, 300));
+    const YAxisLayout axis = s.ComputeYAxes()[0];
+    EXPECT_EQ(axis.band, s.CurveArea());
+    EXPECT_EQ(axis.band.bottom, s.plotRect.bottom - kScrollBarHeight);
+    EXPECT_EQ(axis.ticks.front().row, s.channels[0].band.bottom - 1); // the curves' y min row
 }
 
 TEST(TrendRenderGeometry, AlarmLinesInsideTheRangeOnly) {

@@ -248,6 +248,13 @@ TEST(TrendState, SettersClampTheirValues) {
     EXPECT_EQ(s.axisChannel[1], 2);
     EXPECT_EQ(s.SetAxisChannel(-3, 0), -1); // side clamps to 0
     EXPECT_EQ(s.axisChannel[0], 0);
+    // No line count or font height below 1: the bottom margin never shrinks to nothing.
+    s.SetXLabelLines(0);
+    EXPECT_EQ(s.labelLines, 1);
+    EXPECT_EQ(s.bottomMargin, 14 + 4);
+    s.SetLabelFont(-2, 0);
+    EXPECT_EQ(s.cellHeight, 1);
+    EXPECT_EQ(s.cellWidth, 0);
 }
 
 TEST(TrendState, SelectChannelOutOfRangeSelectsChannelZero) {
