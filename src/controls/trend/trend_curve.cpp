@@ -1,0 +1,50 @@
+// The points, markers and selected-sample triangle of one channel's curve.
+#include "trend_state.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora::trend {
+
+CurveLayout TrendState::ComputeCurve(int channel) const {
+    CurveLayout out;
+    out.channel = channel;
+    if (!IsVisible(channel) || visibleCount <= 0) {
+        return out;
+    }
+    const int r = markerRadius;
+    const int first = firstVisible;
+    const int end = firstVisible + visibleCount;
+    out.points.reserve(static_cast<std::size_t>(std::min(visibleCount, plotWidth * 2 + 2)));
+    Point prev{};
+    for (int k = first; k < end; ++k) {
+        const int x = ColumnOfX(RawXPosition(k));
+        if (k > first && x == prev.x && k != selectedSample) {
+            continue; // same column: skipped completely
+        }
+        const int y = RowOf(channel, Value(channel, k));
+        out.points.push_back({x, y});
+        if (k > first && r > 0 &&
+            (std::abs(x - prev.x) > r || (x == prev.x && std::abs(y - prev.y) > r))) {
+            out.markers.push_back({x, y});
+        }
+        if (k == selectedSample) {
+            out.selectedReached = true;
+            out.selected = {x, y};
+        }
+        prev = {x, y};
+    }
+    if (out.selectedReached) {
+        const int sx = out.selected.x;
+        const int sy = out.selected.y;
+        for (int i = 0; i < 4; ++i) {
+            out.triangle.push_back(
+                std::array<Point, 4>{Point{sx, sy - i}, Point{sx - 4 + i, sy - 8 + i},
+                                     Point{sx + 4 - i, sy - 8 + i}, Point{sx, sy - i}});
+        }
+        out.triangleColour = channels[channel].colour >> 1;
+    }
+    return out;
+}
+
+} // namespace velmora::trend

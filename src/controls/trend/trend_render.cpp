@@ -1,0 +1,425 @@
+#include "trend_render.h"
+
+#include <QFontMetrics>
+#include <QLine>
+#include <QPainter>
+#include <QPolygon>
+#include <QVector>
+
+#include <algorithm>
+
+namespace velmora::trend {
+
+namespace {
+
+QRect ToQRect(const Rect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+void Fill(QPainter& p, const Rect& r, ColourRef colour) {
+    if (!r.IsEmpty()) {
+        p.fillRect(ToQRect(r), ToQColor(colour));
+    }
+}
+
+// A rectangle outline: left,top -> right-1,top -> right-1,bottom-1 ->
+// left,bottom-1 -> left,top, drawn as four one-pixel strips.
+void Outline(QPainter& p, const Rect& r, ColourRef colour) {
+    if (r.IsEmpty()) {
+        return;
+    }
+    const QColor c = ToQColor(colour);
+    p.fillRect(QRect(r.left, r.top, r.Width(), 1), c);
+    p.fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), c);
+    p.fillRect(QRect(r.left, r.top, 1, r.Height()), c);
+    p.fillRect(QRect(r.right - 1, r.top, 1, r.Height()), c);
+}
+
+// A line from `from` up to, but not including, `to`.
+void Line(QPainter& p, const LineSegment& s) {
+    p.drawLine(QPoint(s.from.x, s.from.y), QPoint(s.to.x, s.to.y));
+}
+
+void DrawText(QPainter& p, const Rect& r, const QString& text, HAlign h, VAlign v,
+              ColourRef colour) {
+    if (text.isEmpty() || r.IsEmpty()) {
+        return;
+    }
+    int flags = Qt::TextSingleLine;
+    flags |= h == HAlign::Left    ? Qt::AlignLeft
+             : h == HAlign::Right ? Qt::AlignRight
+                                  : Qt::AlignHCenter;
+    flags |= v == VAlign::Top      ? Qt::AlignTop
+             : v == VAlign::Bottom ? Qt::AlignBottom
+                                   : Qt::AlignVCenter;
+    p.setPen(ToQColor(colour));
+    p.drawText(ToQRect(r), flags, text); // clipped to the rectangle
+}
+
+// Dotted lines: single pixels at every second position.
+void DottedVertical(QPainter& p, int x, int top, int height, ColourRef colour) {
+    QPolygon points;
+    points.reserve(height / 2 + 1);
+    for (int y = top; y < top + height; y += 2) {
+        points.append(QPoint(x, y));
+    }
+    if (!points.isEmpty()) {
+        p.setPen(MakePen(colour, 1, kPenSolid));
+        p.drawPoints(points);
+    }
+}
+
+void DottedHorizontal(QPainter& p, int left, int width, int y, ColourRef colour) {
+    QPolygon points;
+    points.reserve(width / 2 + 1);
+    for (int x = left; x < left + width; x += 2) {
+        points.append(QPoint(x, y));
+    }
+    if (!points.isEmpty()) {
+        p.setPen(MakePen(colour, 1, kPenSolid));
+        p.drawPoints(points);
+    }
+}
+
+ColourRef FocusColour(const TrendState& s) {
+    return s.frameColour | kFocusBits;
+}
+
+} // namespace
+
+QColor ToQColor(ColourRef colour) {
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+QPen MakePen(ColourRef colour, int width, int style) {
+    if (style == kPenNull) {
+        return QPen(Qt::NoPen);
+    }
+    QPen pen(ToQColor(colour));
+    if (width <= 1) {
+        pen.setWidth(1);
+        pen.setCosmetic(true);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        // The patterns of one-pixel styled pens, in pixels.
+        switch (style) {
+        case kPenDash:
+            pen.setDashPattern({18, 6});
+            break;
+        case kPenDot:
+            pen.setDashPattern({3, 3});
+            break;
+        case kPenDashDot:
+            pen.setDashPattern({9, 6, 3, 6});
+            break;
+        case kPenDashDotDot:
+            pen.setDashPattern({9, 3, 3, 3, 3, 3});
+            break;
+        default:
+            break;
+        }
+    } else {
+        // Square caps cover the joints of consecutive segments; drawn as separate segments
+        // this keeps the raster engine's fast line path (a joined wide polyline goes through
+        // the general stroker and is more than ten times slower).
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    return pen;
+}
+
+QFont FitFont(const QString& family, int cellWidth, int cellHeight, int weight) {
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferDefault);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setKerning(false);
+    int size = std::max(cellHeight, 1);
+    font.setPixelSize(size);
+    while (size > 1 && QFontMetrics(font).height() > cellHeight) {
+        font.setPixelSize(--size);
+    }
+    const int width = cellWidth > 0 ? cellWidth : cellHeight / 2;
+    const int digit = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    if (width > 0 && digit > width) {
+        int stretch = std::max(1, 100 * width / digit);
+        font.setStretch(stretch);
+        while (stretch > 1 && QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) > width) {
+            font.setStretch(--stretch);
+        }
+    }
+    return font;
+}
+
+void TrendRenderer::EnsureFonts(const TrendState& s) {
+    if (labelCell_[0] != s.cellWidth || labelCell_[1] != s.cellHeight) {
+        labelFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.CellWidth(), s.cellHeight,
+                             kLabelFontWeight);
+        labelCell_[0] = s.cellWidth;
+        labelCell_[1] = s.cellHeight;
+    }
+    if (titleCell_[0] != s.titleWidth || titleCell_[1] != s.titleHeight) {
+        titleFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.TitleCellWidth(), s.titleHeight,
+                             kTitleFontWeight);
+        titleCell_[0] = s.titleWidth;
+        titleCell_[1] = s.titleHeight;
+    }
+}
+
+const QFont& TrendRenderer::LabelFont(const TrendState& state) {
+    EnsureFonts(state);
+    return labelFont_;
+}
+
+const QFont& TrendRenderer::TitleFont(const TrendState& state) {
+    EnsureFonts(state);
+    return titleFont_;
+}
+
+void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
+    s.cursor = {-1, -1}; // a full render replaces the crosshair
+    if (image.isNull()) {
+        return;
+    }
+    EnsureFonts(s);
+    QPainter p(&image);
+    const Rect& c = s.clientRect;
+
+    // Margin strips.
+    Fill(p, {c.left, c.top + s.topMargin, c.left + s.leftMargin, c.bottom - s.bottomMargin},
+         s.outerColour);
+    Fill(p, {c.right - s.rightMargin, c.top + s.topMargin, c.right, c.bottom - s.bottomMargin},
+         s.outerColour);
+    Fill(p, {c.left, c.top, c.right, c.top + s.topMargin}, s.outerColour);
+    Fill(p, {c.left, c.bottom - s.bottomMargin, c.right, c.bottom}, s.outerColour);
+
+    p.setFont(labelFont_);
+    p.setBackgroundMode(Qt::TransparentMode);
+
+    // Frame, and the focus rings just outside it.
+    Rect r = s.plotRect;
+    for (int i = 0; i < s.frameWidth; ++i) {
+        r = r.Inflated(1);
+        Outline(p, r, s.frameColour);
+    }
+    if (focused) {
+        Outline(p, r, FocusColour(s));
+        r = r.Inflated(1);
+        Outline(p, r, FocusColour(s));
+    }
+
+    // Background.
+    if (!s.stacked) {
+        Fill(p, s.plotRect, s.plotBackground);
+    } else {
+        for (int ch = 0; ch < s.channelCount; ++ch) {
+            if (s.channels[ch].visible) {
+                Fill(p, s.channels[ch].band, s.channels[ch].bandBackground);
+            }
+        }
+    }
+
+    DrawXAxis(p, s);
+
+    for (const YAxisLayout& axis : s.ComputeYAxes()) {
+        DrawYAxis(p, s, axis);
+    }
+    p.setPen(MakePen(s.separatorColour, 1, kPenSolid));
+    for (const LineSegment& line : s.ComputeSeparators()) {
+        Line(p, line);
+    }
+    for (const AlarmLine& alarm : s.ComputeAlarmLines()) {
+        p.setPen(MakePen(alarm.colour, 1, alarm.penStyle));
+        Line(p, alarm.line);
+    }
+    DrawTitles(p, s);
+
+    if (s.visibleChannelCount == 0 || s.sampleCount == 0) {
+        return;
+    }
+
+    for (int ch = 0; ch < s.channelCount; ++ch) {
+        if (s.channels[ch].visible) {
+            DrawCurve(p, s, ch);
+        }
+    }
+
+    if (s.visibleCount > 0) {
+        s.readoutSample = s.ClampToWindow(s.readoutSample);
+    }
+    DrawLegend(p, s, s.readoutSample);
+}
+
+void TrendRenderer::DrawXAxis(QPainter& p, const TrendState& s) {
+    const XAxisLayout axis = s.ComputeXAxis();
+    for (const XTick& tick : axis.ticks) {
+        if (tick.gridLine) {
+            DottedVertical(p, tick.pixel, s.plotRect.top, s.plotHeight, s.gridColour);
+        }
+    }
+    for (const XTick& tick : axis.ticks) {
+        if (!tick.drawn) {
+            continue;
+        }
+        if (tick.twoLines) {
+            DrawText(p, tick.labelRect, tick.upperLine, HAlign::Centre, VAlign::Top, kLabelColour);
+            DrawText(p, tick.labelRect, tick.lowerLine, HAlign::Centre, VAlign::Bottom,
+                     kLabelColour);
+        } else {
+            DrawText(p, tick.labelRect, tick.text, HAlign::Centre, VAlign::Top, kLabelColour);
+        }
+    }
+    if (axis.hasUnit) {
+        DrawText(p, axis.unitRect, axis.unitText, HAlign::Left, VAlign::Top, kLabelColour);
+    }
+}
+
+void TrendRenderer::DrawYAxis(QPainter& p, const TrendState& s, const YAxisLayout& axis) {
+    const Rect& b = axis.band;
+    for (const YTick& tick : axis.ticks) {
+        if (tick.gridLine) {
+            DottedHorizontal(p, b.left, b.Width(), tick.row, s.gridColour);
+        }
+    }
+    for (const YTick& tick : axis.ticks) {
+        DrawText(p, tick.labelRect, tick.text, axis.leftSide ? HAlign::Right : HAlign::Left,
+                 tick.align, axis.textColour);
+    }
+}
+
+void TrendRenderer::DrawTitles(QPainter& p, const TrendState& s) {
+    const std::vector<TitleText> titles = s.ComputeTitles();
+    if (titles.empty()) {
+        return;
+    }
+    p.save();
+    p.setFont(titleFont_);
+    const QFontMetrics fm(titleFont_);
+    for (const TitleText& t : titles) {
+        // The text runs from bottom to top; its cell is opaque in the title background.
+        p.resetTransform();
+        p.translate(t.origin.x, t.origin.y);
+        p.rotate(-90);
+        const QRect cell(0, 0, fm.horizontalAdvance(t.text), s.titleHeight);
+        p.fillRect(cell, ToQColor(kTitleBackground));
+        p.setPen(ToQColor(t.colour));
+        p.drawText(cell, Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignVCenter, t.text);
+    }
+    p.restore();
+}
+
+void TrendRenderer::DrawCurve(QPainter& p, const TrendState& s, int channel) {
+    const Channel& ch = s.channels[channel];
+    const CurveLayout curve = s.ComputeCurve(channel);
+    p.save();
+    p.setClipRect(ToQRect(ch.band));
+    const QPen pen = MakePen(ch.colour, ch.penWidth, ch.penStyle);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (curve.points.size() >= 2) {
+        if (pen.width() <= 1) {
+            // One pixel: a polyline, so that a styled pen's pattern runs on along the curve.
+            QPolygon poly;
+            poly.reserve(static_cast<qsizetype>(curve.points.size()));
+            for (const Point& pt : curve.points) {
+                poly.append(QPoint(pt.x, pt.y));
+            }
+            p.drawPolyline(poly);
+        } else {
+            QVector<QLine> segments;
+            segments.reserve(static_cast<qsizetype>(curve.points.size()));
+            for (std::size_t i = 1; i < curve.points.size(); ++i) {
+                const Point& a = curve.points[i - 1];
+                const Point& b = curve.points[i];
+                segments.append(QLine(a.x, a.y, b.x, b.y));
+            }
+            p.drawLines(segments);
+        }
+    }
+    const int r = s.markerRadius;
+    for (const Point& m : curve.markers) {
+        p.drawEllipse(QPoint(m.x, m.y), r, r);
+    }
+    if (curve.selectedReached) {
+        p.setPen(MakePen(curve.triangleColour, 1, kPenSolid));
+        for (const auto& outline : curve.triangle) {
+            QPolygon poly;
+            for (const Point& pt : outline) {
+                poly.append(QPoint(pt.x, pt.y));
+            }
+            p.drawPolyline(poly);
+        }
+    }
+    p.restore();
+}
+
+void TrendRenderer::DrawLegend(QPainter& p, TrendState& s, int sample) {
+    s.ComposeLegendTexts(sample);
+    const QFontMetrics fm(labelFont_);
+    const LegendLayout legend =
+        s.ComputeLegendLayout([&fm](const QString& t) { return fm.horizontalAdvance(t); });
+    Fill(p, legend.rowFill, s.outerColour);
+    for (const LegendBox& box : legend.boxes) {
+        Fill(p, box.nameBox, kNameBoxFill);
+        DrawText(p, box.nameBox, box.nameText, HAlign::Centre, VAlign::Centre, box.nameColour);
+        Outline(p, box.nameBox.Inflated(1), kBoxOutline);
+        Fill(p, box.valueBox.Inflated(1), kValueBoxFill);
+        Outline(p, box.valueBox.Inflated(1), kBoxOutline);
+    }
+    for (const LegendBox& box : legend.boxes) {
+        Fill(p, box.valueBox, kValueBoxFill);
+        if (box.channel < 0) {
+            DrawText(p, box.valueBox, box.valueText, HAlign::Centre, VAlign::Centre, kLabelColour);
+        } else {
+            const Rect textRect{box.valueBox.left + 2, box.valueBox.top, box.valueBox.right,
+                                box.valueBox.bottom};
+            DrawText(p, textRect, box.valueText, HAlign::Left, VAlign::Centre, kLabelColour);
+        }
+    }
+}
+
+void TrendRenderer::ComposeLegend(TrendState& state, QImage& image, int sample) {
+    if (image.isNull()) {
+        state.ComposeLegendTexts(sample);
+        return;
+    }
+    EnsureFonts(state);
+    QPainter p(&image);
+    p.setFont(labelFont_);
+    p.setBackgroundMode(Qt::TransparentMode);
+    DrawLegend(p, state, sample);
+}
+
+Point TrendRenderer::DrawCrosshair(TrendState& s, QImage& image, int x, int y) {
+    const Point prev = s.cursor;
+    s.cursor = {x, y};
+    if (image.isNull() || (x == -1 && y == -1)) {
+        return prev;
+    }
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor c = ToQColor(kCrosshairColour);
+    if (y != -1 && s.plotRect.right > s.plotRect.left) {
+        p.fillRect(QRect(s.plotRect.left, y, s.plotRect.right - s.plotRect.left, 1), c);
+    }
+    if (s.plotHeight > 0) {
+        p.fillRect(QRect(x, s.plotRect.top, 1, s.plotHeight), c);
+    }
+    return prev;
+}
+
+void TrendRenderer::DrawFocusRings(const TrendState& s, QImage& image, bool focused) {
+    if (image.isNull()) {
+        return;
+    }
+    QPainter p(&image);
+    if (focused) {
+        Outline(p, s.plotRect.Inflated(1), FocusColour(s));
+        Outline(p, s.plotRect.Inflated(2), FocusColour(s));
+    } else {
+        Outline(p, s.plotRect.Inflated(1), s.frameColour);
+        Outline(p, s.plotRect.Inflated(2), s.outerColour);
+    }
+}
+
+} // namespace velmora::trend

@@ -1,0 +1,125 @@
+#pragma once
+// CTrendWave, the multi-channel trend chart control, as a Qt widget. The operations keep
+// their names, arguments, return values and refresh rules; the state and all geometry live
+// in TrendState, the drawing in TrendRenderer. Rendering goes
+// to an off-screen QImage and painting only copies it.
+#include "trend_render.h"
+#include "trend_state.h"
+
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+class QScrollBar;
+
+namespace velmora::trend {
+
+// The notification record, sent synchronously with the notification message
+// (kWmNotify) to the host: the chart, its control id, TWN_DBLCLICK, channel and sample.
+struct TrendNotify {
+    QWidget* hwndFrom = nullptr;
+    unsigned idFrom = 0;
+    std::int32_t code = TWN_DBLCLICK;
+    std::int32_t channel = -1;
+    std::int32_t sample = -1;
+};
+
+class CTrendWave : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CTrendWave(QWidget* parent = nullptr, unsigned controlId = 0);
+    ~CTrendWave() override;
+
+    // ---- Public operations -------------------------------------------------------------
+    bool SetStorage(int channelCount, int sampleCount, const int* types = nullptr);
+    void SetSampleValue(int index, float value);
+    // A store operation for integer channels (types 1 and 2);
+    // 16-bit channels saturate. Float channels ignore it.
+    void SetSampleInteger(int index, std::int32_t value);
+    void SetSampleX(int index, std::int32_t x);
+    int SelectChannel(int channel);
+    void SetChannelPen(int width, int style);
+    ColourRef SetChannelColor(int channel, ColourRef colour);
+    ColourRef SetBandBackground(int channel, ColourRef colour);
+    ColourRef SetPlotBackground(ColourRef colour);
+    // std::nullopt is "none": the old text stays.
+    void SetChannelName(int channel, std::optional<QString> name, std::optional<QString> unit);
+    void SetChannelRange(int channel, float min, float max);
+    void SetDefaultRange(float min, float max);
+    float SetChannelTickStep(int channel, float step);
+    void SetXRange(float min, float max);
+    void SetXSpan(int span);
+    float SetXTickStep(float step);
+    void SetReadoutDecimals(int channel, int decimals);
+    void SetAxisDecimals(int channel, int decimals);
+    bool ShowChannel(int channel, bool flag);
+    bool SetStacked(bool flag);
+    int SetMarkerRadius(int radius);
+    bool ShowAxisTitles(bool flag);
+    bool SetDualAxis(bool flag);
+    int SetAxisChannel(int side, int channel);
+    void EnableAlarmLines(int channel, bool enable1, bool enable2);
+    void SetAlarmLines(int channel, const float values[2], const ColourRef colours[2],
+                       const int penStyles[2]);
+    void SetColumnWidths(int count, const int* widths);
+    bool SetFixedColumns(bool flag);
+    void SetLabelFont(int cellWidth, int cellHeight);
+    void SetTimeLabels(bool flag, const QString& format);
+    void SetXLabelLines(int lines);
+    void EnableDoubleClickNotify(bool flag);
+    bool EnableRefresh(bool flag);
+    int SelectSample(int index);
+
+    // ---- Rendering entry points ---------------------------------------------------------
+    // Refresh: when enabled, Layout, Render and invalidate the whole window.
+    void Refresh();
+    // Render into the off-screen image, then invalidate the window (or only `area`).
+    void Render(const QRect* area = nullptr);
+    // The print request: copies the image into a caller's painter under the paint rules.
+    void PrintTo(QPainter& painter) const;
+
+    // ---- Access for hosts and tests -----------------------------------------------------
+    const TrendState& State() const { return state_; }
+    const QImage& Image() const { return image_; }
+    QScrollBar* ScrollBar() const { return scrollBar_; }
+    unsigned ControlId() const { return controlId_; }
+    void SetControlId(unsigned id) { controlId_ = id; }
+
+signals:
+    // TWN_DBLCLICK, delivered synchronously (a direct connection): the host handles it before
+    // the chart re-renders.
+    void Notify(const velmora::trend::TrendNotify& notify);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Rect ClientRect() const { return {0, 0, width(), height()}; }
+    void Apply(); // sync the scroll bar, then Refresh when an operation asked for it
+    void SyncScrollBar();
+    void OnScrollAction(int action);
+    void CursorUpdate(int x, int y);
+    QRegion CrosshairRegion(Point p) const;
+    void TakeFocus();
+
+    TrendState state_;
+    TrendRenderer renderer_;
+    QImage image_;
+    QScrollBar* scrollBar_ = nullptr;
+    unsigned controlId_ = 0;
+    bool syncing_ = false;
+};
+
+} // namespace velmora::trend
