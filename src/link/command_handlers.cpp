@@ -13,18 +13,14 @@ void InstrumentLink::ShowParamList(ParamList which, const ParamBlock* block) {
 bool InstrumentLink::OnRefreshQuery() {
     if (!link.connected)
         return false;
-    state.statusValid = QueryStatus();
-    return state.statusValid;
+    return QueryStatusValid();
 }
 
 bool InstrumentLink::OnReadParameters() {
     if (!link.connected)
         return false;
-    if (!QueryStatus()) {
-        state.statusValid = false;
+    if (!QueryStatusValid())
         return false;
-    }
-    state.statusValid = true;
     const uint8_t f = state.currentStatus.stateBits();
     if (f == 0) {
         ReportError(ports_.messages, "Instrument has no parameters, \nit may be a new device!");
@@ -91,12 +87,10 @@ bool InstrumentLink::OnSetTime() {
 bool InstrumentLink::OnStopRecording() {
     if (!link.connected)
         return false;
-    if (!QueryStatus()) {
-        state.statusValid = false;
+    if (!QueryStatusValid()) {
         frame.pollingEnabled = true;
         return false;
     }
-    state.statusValid = true;
     if (!state.currentStatus.holdsRecording() || !state.currentStatus.sampling()) {
         ReportError(ports_.messages, "The instrument is not recording,\nyou do not need to stop!");
         frame.pollingEnabled = true;

@@ -120,7 +120,7 @@ void InstrumentLink::OnFrameTimer(int timerId) {
         if (frame.lastPollTick != -1 && (t - frame.lastPollTick) / 1000 < frame.ReadParamInterval)
             return;
         frame.lastPollTick = t;
-        state.statusValid = QueryStatus();
+        QueryStatusValid();
         ports_.meter.UpdataControl();
     }
 }

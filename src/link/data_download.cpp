@@ -22,11 +22,8 @@ constexpr size_t kProgressLineCapacity = 128;
 bool InstrumentLink::OnDataDownload() {
     if (!link.connected)
         return false;
-    if (!QueryStatus()) {
-        state.statusValid = false;
+    if (!QueryStatusValid())
         return false;
-    }
-    state.statusValid = true;
     if (state.currentStatus.holdsRecording() && state.currentStatus.records() > 0) {
         if (!ports_.dialogs.AskOkCancel("Are you sure to download data?"))
             return false;

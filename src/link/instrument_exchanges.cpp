@@ -25,6 +25,11 @@ bool InstrumentLink::QueryStatus() {
     return true;
 }
 
+bool InstrumentLink::QueryStatusValid() {
+    state.statusValid = QueryStatus();
+    return state.statusValid;
+}
+
 bool InstrumentLink::ReadParamBlock(ParamWhich which, ParamBlock& destination) {
     link.EnsureOpen();
     WireBlock wire{};

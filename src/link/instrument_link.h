@@ -46,6 +46,8 @@ public:
     // Exchanges. Each begins with EnsureOpen and fails with the device closed, except where
     // noted.
     bool QueryStatus();
+    // QueryStatus whose result becomes statusValid, as the commands and the poll keep it.
+    bool QueryStatusValid();
     bool ReadParamBlock(ParamWhich which, ParamBlock& destination);
     bool RequestRecordHeader(ParamBlock& destination);
     bool StopRecording();
