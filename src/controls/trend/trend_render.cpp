@@ -212,6 +212,10 @@ void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
     if (!s.stacked) {
         Fill(p, s.plotRect, s.plotBackground);
     } else {
+        // The plot background first, so that nothing of an earlier picture stays where no band
+        // lies (below the last band, or where a hidden channel's band was); a copy of the image
+        // shows exactly what the chart shows.
+        Fill(p, s.plotRect, s.plotBackground);
         for (int ch = 0; ch < s.channelCount; ++ch) {
             if (s.channels[ch].visible) {
                 Fill(p, s.channels[ch].band, s.channels[ch].bandBackground);

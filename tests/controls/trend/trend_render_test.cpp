@@ -465,6 +465,25 @@ TEST(TrendRender, StackedTitlesInTheLeftMargin) {
     }
 }
 
+TEST(TrendRender, StackedChartLeavesNothingOfAnEarlierPicture) {
+    CTrendWave w;
+    w.resize(600, 400);
+    w.EnableRefresh(false);
+    test::FillChart(w, 2, 1001, [](int c, int i) { return static_cast<float>(c * 10 + i % 7); });
+    w.SetXRange(0, 1000);
+    w.SetXSpan(100); // the scroll bar shows below the bands
+    const ColourRef earlier = Rgb(0x12, 0x34, 0x56);
+    w.SetPlotBackground(earlier);
+    w.EnableRefresh(true);
+    const Rect plot = w.State().plotRect;
+    ASSERT_GT(CountColour(w.Image(), plot, earlier), 0);
+
+    w.SetStacked(true);
+    w.SetPlotBackground(Rgb(0, 0, 255));
+    WritePng(w.Image(), "stacked_after_plain");
+    EXPECT_EQ(CountColour(w.Image(), plot, earlier), 0);
+}
+
 TEST(TrendRender, MarkerCirclesAroundSamples) {
     CTrendWave w;
     w.resize(401 + 129, 300);
