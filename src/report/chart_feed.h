@@ -92,8 +92,8 @@ constexpr int YGridDivisions(bool listShown) {
     return listShown ? 10 : 5;
 }
 // Tick step = (max - min) / divisions; above 20 it becomes divisions x trunc(step /
-// divisions).
-YGrid ApplyYGrid(const ChartScales& stored, int divisions, int channelListCount);
+// divisions). With a one-channel list the default range is that channel's scale.
+YGrid ApplyYGrid(const ChartScales& stored, int divisions, std::span<const int> channelList);
 
 // The channel list of a kind: the channels the legend and the switches show, in order.
 std::span<const int> ChannelListOf(int kind);
