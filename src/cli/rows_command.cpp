@@ -3,6 +3,8 @@
 #include "model/text_util.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +27,14 @@ std::string CsvCell(const std::string& cell) {
     }
     out += '"';
     return out;
+}
+
+// A single-precision value as the shortest decimal that reads back as it (0.1f is 0.1, not
+// 0.10000000149011612).
+double JsonNumber(float value) {
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::strtod(std::string(buf, result.ptr).c_str(), nullptr);
 }
 
 } // namespace
@@ -88,9 +98,9 @@ nlohmann::ordered_json ChartJson(const RecordTable& table, const report::Channel
     chart["samples"] = feed.samples;
     if (feed.samples == 0)
         return chart;
-    chart["xRange"] = {feed.xMin, feed.xMax};
+    chart["xRange"] = {JsonNumber(feed.xMin), JsonNumber(feed.xMax)};
     chart["xSpan"] = feed.xSpan;
-    chart["xTickStep"] = feed.xTickStep;
+    chart["xTickStep"] = JsonNumber(feed.xTickStep);
     chart["dualAxis"] = feed.dualAxis;
     chart["axisChannels"] = {feed.axisChannels[0], feed.axisChannels[1]};
     const report::YGrid grid = report::ApplyYGrid(feed.scales, report::YGridDivisions(listShown),
@@ -100,17 +110,17 @@ nlohmann::ordered_json ChartJson(const RecordTable& table, const report::Channel
     for (size_t c = 0; c < report::kChartChannels; ++c) {
         channels.push_back({{"name", feed.names[c]},
                             {"unit", feed.units[c]},
-                            {"min", grid.range[c].min},
-                            {"max", grid.range[c].max},
-                            {"tickStep", grid.tickStep[c]},
+                            {"min", JsonNumber(grid.range[c].min)},
+                            {"max", JsonNumber(grid.range[c].max)},
+                            {"tickStep", JsonNumber(grid.tickStep[c])},
                             {"shown", shown[c]}});
     }
     chart["channels"] = channels;
     ordered_json alarms = ordered_json::array();
     for (const report::AlarmLines& a : feed.alarmLines) {
         alarms.push_back({{"channel", a.channel},
-                          {"low", a.low},
-                          {"high", a.high},
+                          {"low", JsonNumber(a.low)},
+                          {"high", JsonNumber(a.high)},
                           {"lowEnabled", a.lowEnabled},
                           {"highEnabled", a.highEnabled}});
     }

@@ -129,6 +129,23 @@ class RowsTest(RecordFileCase):
         self.assertEqual(doc["rows"][6][6], "600")               # Min of CO2
         self.assertEqual(doc["rows"][7][6], "602")               # Avg of CO2
 
+    def test_kind8_chart_feed(self):
+        # Temperatures -10 .. -9.6 with dew points near -21, limits 5 and 30 degrees, humidity
+        # 40 .. 40.8 with limits 20 and 80, CO2 limit 1000.
+        chart = self.rows_json(self.write("k8.VRec", record_file(8, 3)))["chart"]
+        ch = chart["channels"]
+        self.assertEqual([(c["min"], c["max"]) for c in ch[:3]],
+                         [(-30, 80), (-30, 80), (-30, 30)])
+        self.assertEqual((ch[3]["min"], ch[3]["max"], ch[3]["unit"]), (900, 1100, "hPa"))
+        self.assertEqual((ch[4]["min"], ch[4]["max"], ch[4]["tickStep"]), (0, 1, 0.1))
+        self.assertEqual([c["shown"] for c in ch],
+                         [True, True, False, True, False, False, True, False])
+        self.assertEqual((chart["dualAxis"], chart["axisChannels"]), (True, [0, 6]))
+        self.assertEqual(chart["alarmLines"], [
+            {"channel": 0, "low": 5, "high": 30, "lowEnabled": True, "highEnabled": True},
+            {"channel": 1, "low": 20, "high": 80, "lowEnabled": True, "highEnabled": True},
+            {"channel": 6, "low": 0, "high": 1000, "lowEnabled": False, "highEnabled": True}])
+
     def test_ranges(self):
         # Three days of hourly records of kind 4 (calendar clock) from 29/03/2025 00:00 local:
         # the clocks go forward on 30/03.
