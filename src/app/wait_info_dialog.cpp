@@ -49,6 +49,7 @@ CDlgWaitInfo::CDlgWaitInfo(QWidget* owner, std::function<void(bool)> enableOwner
     textFont_.setWeight(QFont::Normal);
     textFont_.setStyleHint(QFont::SansSerif);
     textFont_.setFixedPitch(false);
+    textFont_.setStyleStrategy(QFont::NoAntialias); // solid strokes in the line colours
 
     connect(&timer_, &QTimer::timeout, this, &CDlgWaitInfo::OnTimer);
     hide();
