@@ -3,9 +3,11 @@
 #include "dialogs/dialog_units.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -23,6 +25,9 @@ constexpr int kHeightDu = 50;
 constexpr int kBarTopDu = 37;
 constexpr int kBarHeightDu = 13;
 constexpr int kBorder = 1;
+// How long Show waits for the window system to show the window.
+constexpr int64_t kExposeWaitMs = 500;
+constexpr int kExposeWaitStepMs = 20;
 
 } // namespace
 
@@ -97,6 +102,13 @@ void CDlgWaitInfo::Show() {
     show();
     raise();
     activateWindow();
+    // A new window reaches the screen only once the window system has reported it shown, and
+    // the operation that drives this window does not return to the event loop: wait for that
+    // report here, briefly, with the operator's input held back.
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kExposeWaitStepMs);
     TakeCapture();
     PaintNow();
 }
