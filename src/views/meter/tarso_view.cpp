@@ -209,15 +209,24 @@ void CTarsoView::UpdataControl() {
     interval_->setEnabled(connected);
     for (QPushButton* button : buttons_)
         button->setEnabled(connected);
-    RefreshDisp();
+    // Sent after every automatic query, failed ones included: the reading is live only
+    // while the last query succeeded.
+    readingLive_ = state_.statusValid;
+    RefreshFace();
 }
 
 void CTarsoView::RefreshDisp() {
+    // Sent by every status query that succeeded.
+    readingLive_ = true;
+    RefreshFace();
+}
+
+void CTarsoView::RefreshFace() {
     if (!state_.statusLoaded)
         return;
     FormatReading(state_.currentStatus, state_.DeviceKind, reading_);
     RefreshReadout(readout_->grid(), reading_, state_.DeviceKind,
-                   MeterLinkState{link_.connected, frame_.EnAutoReadParam});
+                   MeterLinkState{link_.connected, frame_.EnAutoReadParam, readingLive_});
     readout_->update();
 }
 
@@ -233,7 +242,7 @@ void CTarsoView::OnAutoRefreshClicked(bool checked) {
     // The next tick of the poll timer queries at once.
     frame_.lastPollTick = -1;
     emit autoRefreshChanged();
-    RefreshDisp();
+    RefreshFace();
 }
 
 void CTarsoView::OnIntervalChosen(int index) {

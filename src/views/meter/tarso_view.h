@@ -93,11 +93,14 @@ private:
     void OnAutoRefreshClicked(bool checked);
     void OnIntervalChosen(int index);
     void WarnDuplicateAndClose();
+    void RefreshFace();
 
     InstrumentState& state_;
     FrameState& frame_;
     const HidLink& link_;
     bool registered_ = false;
+    // The shown reading came from the last status query, which succeeded.
+    bool readingLive_ = true;
 
     ParamText params_;
     ReadingText reading_;

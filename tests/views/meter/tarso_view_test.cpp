@@ -50,6 +50,7 @@ protected:
         state.DeviceKind = 8;
         state.currentStatus = api.instrument(slot).StatusNow();
         state.statusLoaded = true;
+        state.statusValid = true;
     }
 
     std::vector<std::string> Column(ParamList which, int column) {
