@@ -213,6 +213,8 @@ void CDataView::PresentFill() {
     SetupListColumns();
     const int shown = table_.shownCount();
     if (shown > 0) {
+        // The scroll range follows the new rows only after the list's layout has run.
+        recordList_->doItemsLayout();
         recordList_->scrollTo(model_->index(shown - 1, 0), QAbstractItemView::EnsureVisible);
     }
     UpdateFillEnabling();

@@ -2,8 +2,12 @@
 // "Node Tag" and the double-click links between list and chart.
 #include "record_view_fixture.h"
 
+#include "link/sim/plausible_recording.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +169,43 @@ TEST_F(RecordViewTest, DoubleClicksLinkListRowsAndChartSamples) {
     EXPECT_EQ(list->currentIndex().row(), 1);
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(list->selectionModel()->isRowSelected(1, QModelIndex()));
+}
+
+// A day of plausible office data, as the sample recording holds it, drawn into the chart; the
+// view's picture is left in the test output for a person to look at.
+TEST_F(RecordViewTest, ADayOfPlausibleDataIsDrawnInBothArrangements) {
+    auto raw = MakeRecordBuffer();
+    constexpr uint16_t kCount = 1440;
+    raw->setParams(sim::PlausibleKind8Params(kCount, kStart, 60));
+    const auto samples = sim::PlausibleKind8Samples(kCount, 20261215);
+    std::copy(samples.begin(), samples.end(), raw->bytes.begin() + kRecordHeaderSize);
+    raw->length = kRecordHeaderSize + samples.size();
+    RecordSet set;
+    DecodeRecording(*raw, set, 8);
+    Load(std::move(set));
+    ASSERT_EQ(Chart().State().sampleCount, kCount);
+    // The list shows its last data row.
+    QTableView* list = view->RecordList();
+    EXPECT_TRUE(
+        list->viewport()->rect().intersects(list->visualRect(list->model()->index(kCount - 1, 0))));
+
+    const QString dir = QStringLiteral(VELMORA_TEST_OUTPUT_DIR "/record");
+    QDir().mkpath(dir);
+    for (int arrangement : {kVertical, kHorizontal}) {
+        Ctl<QRadioButton>(arrangement)->click();
+        QApplication::processEvents();
+        view->grab().save(dir + QStringLiteral("/plausible_%1.png").arg(arrangement), "PNG");
+        // The temperature curve (0x000080) runs through the plot.
+        const QImage& image = Chart().Image();
+        const trend::Rect plot = Chart().State().plotRect;
+        int curve = 0;
+        for (int y = plot.top; y < plot.bottom; ++y) {
+            for (int x = plot.left; x < plot.right; ++x) {
+                curve += image.pixel(x, y) == qRgb(0x80, 0x00, 0x00) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(curve, plot.Width() / 2) << arrangement;
+    }
 }
 
 } // namespace

@@ -128,7 +128,8 @@ TEST_F(RecordViewTest, ALongRecordingIsListedWithoutAWidgetPerCell) {
     EXPECT_EQ(list->model()->columnCount(), 3);
     EXPECT_EQ(Chart().State().sampleCount, 32512);
     // The list is scrolled to the last data row.
-    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    const QRect last = list->visualRect(list->model()->index(32511, 0));
+    EXPECT_TRUE(list->viewport()->rect().intersects(last));
     EXPECT_TRUE(list->viewport()->findChildren<QWidget*>().isEmpty());
 }
 
