@@ -6,6 +6,8 @@
 #include "record_list_model.h"
 #include "trend_wave.h"
 
+#include "views/meter/platform_fonts.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,10 +26,6 @@ namespace velmora {
 
 namespace {
 
-const char* const kFormFontFamily = "Microsoft Sans Serif";
-constexpr int kFormFontPoints = 9;
-// The lists' font: a 14-pixel cell, which is about a 12-pixel em.
-constexpr int kListFontPixels = 12;
 constexpr int kListRowPadding = 4;
 const char* const kPickerFormat = "dd/MM/yyyy";
 
@@ -78,10 +76,9 @@ constexpr int kSwitchWidth = 9;
 } // namespace
 
 void CDataView::BuildForm() {
-    setFont(QFont(QString::fromLatin1(kFormFontFamily), kFormFontPoints));
-    QFont listFont{QString::fromLatin1(kFormFontFamily)};
-    listFont.setPixelSize(kListFontPixels);
-    listFont.setStyleHint(QFont::SansSerif);
+    // The form font and the lists' font are those of the Meter view's form and lists.
+    setFont(MeterFormFont());
+    const QFont listFont = ParamListFont();
 
     auto add = [this](int id, QWidget* w) {
         w->setProperty("controlId", id);
