@@ -29,7 +29,7 @@ int RunExportCommand(const ExportCommandArgs& args, std::ostream& out, std::ostr
     table.Load(set);
     if (args.range)
         table.Browse(*args.range, args.now);
-    if (!ExportToPath(path, RecordListSheet(table), ParameterListSheet(set))) {
+    if (!ExportToPath(path, ViewLists(table, set))) {
         err << FormatMessageText(kExportFailedText, path.c_str()) << "\n";
         return 1;
     }

@@ -13,10 +13,6 @@ namespace {
 // "Time" is the one text column of the record list.
 constexpr size_t kTimeColumn = 1;
 
-std::vector<ExportSheet> Workbook(const ExportSheet& records, const ExportSheet& parameters) {
-    return {records, parameters};
-}
-
 } // namespace
 
 ExportSheet RecordListSheet(const report::RecordTable& table) {
@@ -58,36 +54,44 @@ ExportSheet ParameterListSheet(const RecordSet& set) {
     return sheet;
 }
 
-bool ExportWorkbook(const std::string& path, const ExportSheet& records,
-                    const ExportSheet& parameters) {
-    if (records.columns.empty())
+ExportLists MakeLists(ExportSheet records, ExportSheet parameters) {
+    ExportLists lists;
+    lists.sheets.reserve(2);
+    lists.sheets.push_back(std::move(records));
+    lists.sheets.push_back(std::move(parameters));
+    return lists;
+}
+
+ExportLists ViewLists(const report::RecordTable& table, const RecordSet& recording) {
+    return MakeLists(RecordListSheet(table), ParameterListSheet(recording));
+}
+
+bool ExportWorkbook(const std::string& path, const ExportLists& lists) {
+    if (lists.records().columns.empty())
         return false;
-    return WriteXlsWorkbook(Workbook(records, parameters), path);
+    return WriteXlsWorkbook(lists.sheets, path);
 }
 
-bool ExportXmlWorkbook(const std::string& path, const ExportSheet& records,
-                       const ExportSheet& parameters) {
-    if (records.columns.empty())
+bool ExportXmlWorkbook(const std::string& path, const ExportLists& lists) {
+    if (lists.records().columns.empty())
         return false;
-    return WriteXlsxWorkbook(Workbook(records, parameters), path);
+    return WriteXlsxWorkbook(lists.sheets, path);
 }
 
-bool ExportText(const std::string& path, const ExportSheet& records,
-                const ExportSheet& parameters) {
-    return WriteExportText(parameters, records, path);
+bool ExportText(const std::string& path, const ExportLists& lists) {
+    return WriteExportText(lists.parameters(), lists.records(), path);
 }
 
-bool ExportToPath(const std::string& path, const ExportSheet& records,
-                  const ExportSheet& parameters) {
+bool ExportToPath(const std::string& path, const ExportLists& lists) {
     switch (ExportFormatOf(path)) {
     case ExportFormat::None:
         return false;
     case ExportFormat::Workbook:
-        return ExportWorkbook(path, records, parameters);
+        return ExportWorkbook(path, lists);
     case ExportFormat::XmlWorkbook:
-        return ExportXmlWorkbook(path, records, parameters);
+        return ExportXmlWorkbook(path, lists);
     case ExportFormat::Text:
-        return ExportText(path, records, parameters);
+        return ExportText(path, lists);
     }
     return false;
 }
@@ -104,8 +108,7 @@ ExportOutcome ExportRecords(const ExportRequest& request, std::string& exportPat
     exportPath = TrimExportPath(*chosen);
     if (ExportFormatOf(exportPath) == ExportFormat::None)
         return ExportOutcome::NoFormat;
-    const bool ok = ExportToPath(exportPath, RecordListSheet(*request.table),
-                                 ParameterListSheet(*request.recording));
+    const bool ok = ExportToPath(exportPath, ViewLists(*request.table, *request.recording));
     if (ok) {
         ReportInfo(messages, kExportSucceededText, exportPath.c_str());
         return ExportOutcome::Exported;

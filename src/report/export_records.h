@@ -27,13 +27,21 @@ ExportSheet RecordListSheet(const report::RecordTable& table);
 // parameter of its kind, every cell text.
 ExportSheet ParameterListSheet(const RecordSet& set);
 
-// The writers of the command, each with the two lists. A record list without columns fails
-// the workbooks, as a table without columns cannot be made.
-bool ExportWorkbook(const std::string& path, const ExportSheet& records,
-                    const ExportSheet& parameters);
-bool ExportXmlWorkbook(const std::string& path, const ExportSheet& records,
-                       const ExportSheet& parameters);
-bool ExportText(const std::string& path, const ExportSheet& records, const ExportSheet& parameters);
+// The two lists of the view as the workbooks hold them: the record list, then the
+// parameter list.
+struct ExportLists {
+    std::vector<ExportSheet> sheets;
+    const ExportSheet& records() const { return sheets[0]; }
+    const ExportSheet& parameters() const { return sheets[1]; }
+};
+ExportLists ViewLists(const report::RecordTable& table, const RecordSet& recording);
+ExportLists MakeLists(ExportSheet records, ExportSheet parameters);
+
+// The writers of the command. A record list without columns fails the workbooks, as a table
+// without columns cannot be made.
+bool ExportWorkbook(const std::string& path, const ExportLists& lists);
+bool ExportXmlWorkbook(const std::string& path, const ExportLists& lists);
+bool ExportText(const std::string& path, const ExportLists& lists);
 
 enum class ExportOutcome {
     Disabled,  // no recording loaded
@@ -44,8 +52,7 @@ enum class ExportOutcome {
 };
 
 // Writes the two lists in the format the path asks for; None writes nothing and fails.
-bool ExportToPath(const std::string& path, const ExportSheet& records,
-                  const ExportSheet& parameters);
+bool ExportToPath(const std::string& path, const ExportLists& lists);
 
 // The save dialog of the export: proposes a path, returns the chosen one or none on cancel.
 class ExportPathPort {

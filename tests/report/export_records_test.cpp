@@ -160,7 +160,7 @@ TEST_F(ExportRecordsTest, FailureWarnsAndKeepsTheEarlierFile) {
     empty.Load(none);
     const std::string earlier = dir.File("earlier.xls");
     WriteBytes(earlier, "earlier");
-    EXPECT_FALSE(ExportToPath(earlier, RecordListSheet(empty), ParameterListSheet(none)));
+    EXPECT_FALSE(ExportToPath(earlier, ViewLists(empty, none)));
     EXPECT_EQ(ReadBytes(earlier), "earlier");
 }
 
@@ -170,7 +170,7 @@ TEST_F(ExportRecordsTest, WorkbookHoldsTheRangeItsSummaryAndTheParameters) {
     table.Fill({times[1], times[3]});
     ASSERT_EQ(table.shownCount(), 3);
     const std::string path = dir.File("range.xls");
-    ASSERT_TRUE(ExportToPath(path, RecordListSheet(table), ParameterListSheet(recording)));
+    ASSERT_TRUE(ExportToPath(path, ViewLists(table, recording)));
     const auto doc = ReadWorkbook(path);
     ASSERT_FALSE(doc.is_null());
     ASSERT_EQ(doc["sheets"].size(), 2u);
@@ -217,7 +217,7 @@ TEST_F(ExportRecordsTest, TextFileHoldsTheRangeAfterTheParameters) {
     const auto times = table.Times();
     table.Fill({times[4], -1});
     const std::string path = dir.File("range.txt");
-    ASSERT_TRUE(ExportToPath(path, RecordListSheet(table), ParameterListSheet(recording)));
+    ASSERT_TRUE(ExportToPath(path, ViewLists(table, recording)));
     const std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes.substr(0, 2), kTextMagic);
     std::u16string text;
