@@ -1,6 +1,7 @@
 #include "wait_info_dialog.h"
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/form_font.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,10 +37,10 @@ CDlgWaitInfo::CDlgWaitInfo(QWidget* owner, std::function<void(bool)> enableOwner
       enableOwner_(std::move(enableOwner)), bar_(new QProgressBar(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers the area; no erase
     setFont(FormFont("Microsoft Sans Serif", 9));
-    const DialogBaseUnits du = BaseUnitsOf(font());
-    const QSize client = DialogUnitsToPixels(du, kWidthDu, kHeightDu);
+    const DialogUnits du(font());
+    const QSize client = du.Size(kWidthDu, kHeightDu);
     setFixedSize(client + QSize(2 * kBorder, 2 * kBorder));
-    QRect barRect = DialogUnitsToPixels(du, 0, kBarTopDu, kWidthDu, kBarHeightDu);
+    QRect barRect = du.Rect(0, kBarTopDu, kWidthDu, kBarHeightDu);
     barRect.setBottom(client.height() - 1);
     bar_->setGeometry(barRect.translated(kBorder, kBorder));
     bar_->setTextVisible(false);

@@ -1,6 +1,7 @@
 #include "about_dialog.h"
 
 #include "dialog_units.h"
+#include "form_font.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -10,18 +11,18 @@ namespace velmora {
 CAboutDialog::CAboutDialog(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
     setFont(FormFont("MS Sans Serif", 8));
-    const DialogBaseUnits du = BaseUnitsOf(font());
-    setFixedSize(DialogUnitsToPixels(du, 170, 62));
+    const DialogUnits du(font());
+    setFixedSize(du.Size(170, 62));
 
     auto* picture = new QLabel(this);
     picture->setPixmap(icon.pixmap(32, 32));
-    picture->setGeometry(DialogUnitsToPixels(du, 14, 14, 21, 20));
+    picture->setGeometry(du.Rect(14, 14, 21, 20));
     auto* name = new QLabel(QString::fromUtf8("Velmora，V1.1"), this);
-    name->setGeometry(DialogUnitsToPixels(du, 42, 14, 114, 8));
+    name->setGeometry(du.Rect(42, 14, 114, 8));
     auto* year = new QLabel(QStringLiteral("Copyright (C) 2026 Kelbrin"), this);
-    year->setGeometry(DialogUnitsToPixels(du, 42, 26, 114, 8));
+    year->setGeometry(du.Rect(42, 26, 114, 8));
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setGeometry(DialogUnitsToPixels(du, 113, 41, 50, 14));
+    ok->setGeometry(du.Rect(113, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -5,31 +5,41 @@
 namespace velmora {
 
 namespace {
-// The average character width of a dialog font: the width of these 52 letters, halved and
-// divided by 26 with rounding.
+// The average character width is the width of the 52 Latin letters, rounded, over 52.
 constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr int kAlphabetLength = 52;
+constexpr int kHorizontalPerBase = 4;
+constexpr int kVerticalPerBase = 8;
+
+int MulDivRounded(int value, int numerator, int denominator) {
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : (product - half) / denominator);
+}
 } // namespace
 
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
+DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(QLatin1String(kAlphabet));
-    return DialogBaseUnits{(width / 26 + 1) / 2 > 0 ? (width / 26 + 1) / 2 : 1,
-                           metrics.height() > 0 ? metrics.height() : 1};
+    const int alphabetWidth = metrics.horizontalAdvance(QString::fromLatin1(kAlphabet));
+    baseWidth_ = qMax(1, (alphabetWidth + kAlphabetLength / 2) / kAlphabetLength);
+    baseHeight_ = qMax(1, metrics.height());
 }
 
-QSize DialogUnitsToPixels(const DialogBaseUnits& units, int width, int height) {
-    return QSize(width * units.x / 4, height * units.y / 8);
+int DialogUnits::X(int units) const {
+    return MulDivRounded(units, baseWidth_, kHorizontalPerBase);
 }
 
-QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width, int height) {
-    return QRect(x * units.x / 4, y * units.y / 8, width * units.x / 4, height * units.y / 8);
+int DialogUnits::Y(int units) const {
+    return MulDivRounded(units, baseHeight_, kVerticalPerBase);
 }
 
-QFont FormFont(const char* face, int pointSize) {
-    QFont font(QString::fromUtf8(face));
-    font.setPointSize(pointSize);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+QRect DialogUnits::Rect(int x, int y, int width, int height) const {
+    return QRect(X(x), Y(y), X(width), Y(height));
+}
+
+QSize DialogUnits::Size(int width, int height) const {
+    return QSize(X(width), Y(height));
 }
 
 } // namespace velmora

@@ -1,23 +1,28 @@
 #pragma once
-// Dialog units to pixels: a horizontal unit is a quarter of the form font's average character
-// width, a vertical unit an eighth of its height, so the geometry of a dialog template carries
-// over to any font.
+// Dialog units to pixels. A dialog template places its controls in units of a quarter of
+// the form font's average character width and an eighth of its height; this helper measures
+// the font once and converts, so a template's geometry carries over.
 #include <QFont>
 #include <QRect>
 #include <QSize>
 
 namespace velmora {
 
-struct DialogBaseUnits {
-    int x; // average character width in pixels
-    int y; // character height in pixels
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+
+    int X(int units) const;
+    int Y(int units) const;
+    QRect Rect(int x, int y, int width, int height) const;
+    QSize Size(int width, int height) const;
+
+    int BaseWidth() const { return baseWidth_; }
+    int BaseHeight() const { return baseHeight_; }
+
+private:
+    int baseWidth_;
+    int baseHeight_;
 };
-
-DialogBaseUnits BaseUnitsOf(const QFont& font);
-QSize DialogUnitsToPixels(const DialogBaseUnits& units, int width, int height);
-QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width, int height);
-
-// The form fonts of the dialogs: requested by face, the platform substitutes where missing.
-QFont FormFont(const char* face, int pointSize);
 
 } // namespace velmora

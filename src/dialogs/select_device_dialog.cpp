@@ -1,6 +1,7 @@
 #include "select_device_dialog.h"
 
 #include "dialog_units.h"
+#include "form_font.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,13 +18,13 @@ CSelectDialog::CSelectDialog(const std::vector<std::string>& names, int preselec
     : QDialog(parent), list_(new QComboBox(this)) {
     setWindowTitle(QStringLiteral("Select Device"));
     setFont(FormFont("MS Sans Serif", 8));
-    const DialogBaseUnits du = BaseUnitsOf(font());
-    setFixedSize(DialogUnitsToPixels(du, 261, 46));
+    const DialogUnits du(font());
+    setFixedSize(du.Size(261, 46));
 
     auto* label = new QLabel(QStringLiteral("Device:"), this);
-    label->setGeometry(DialogUnitsToPixels(du, 7, 9, 28, 8));
+    label->setGeometry(du.Rect(7, 9, 28, 8));
     list_->setObjectName(QStringLiteral("list%1").arg(kListId));
-    list_->setGeometry(DialogUnitsToPixels(du, 36, 7, 156, 14));
+    list_->setGeometry(du.Rect(36, 7, 156, 14));
     for (const std::string& name : names)
         list_->addItem(QString::fromStdString(name));
     if (preselected >= 0 && preselected < list_->count())
@@ -32,10 +33,10 @@ CSelectDialog::CSelectDialog(const std::vector<std::string>& names, int preselec
         list_->setCurrentIndex(-1);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(DialogUnitsToPixels(du, 204, 6, 50, 14));
+    ok->setGeometry(du.Rect(204, 6, 50, 14));
     ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setGeometry(DialogUnitsToPixels(du, 204, 25, 50, 14));
+    cancel->setGeometry(du.Rect(204, 25, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
