@@ -1,7 +1,6 @@
 #include "wait_info_dialog.h"
 
 #include "dialogs/dialog_units.h"
-#include "dialogs/form_font.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

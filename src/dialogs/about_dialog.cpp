@@ -1,7 +1,6 @@
 #include "about_dialog.h"
 
 #include "dialog_units.h"
-#include "form_font.h"
 
 #include <QLabel>
 #include <QPushButton>

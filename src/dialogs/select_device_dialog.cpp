@@ -1,7 +1,6 @@
 #include "select_device_dialog.h"
 
 #include "dialog_units.h"
-#include "form_font.h"
 
 #include <QComboBox>
 #include <QLabel>
