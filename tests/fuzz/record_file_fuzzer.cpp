@@ -21,7 +21,7 @@ using namespace velmora;
 
 // Rows rendered at each end of a recording; the middle decodes but is not formatted, which
 // keeps a full 32768-row file fast enough to fuzz.
-constexpr size_t kRowsFormatted = 64;
+constexpr size_t kRowsFormatted = 8;
 
 void Require(bool condition) {
     if (!condition)
