@@ -160,7 +160,6 @@ void CDataView::LoadRecording(const RecordSet& set) {
     channelCount_ = static_cast<int>(report::ChannelListOf(kind).size());
     exportPath_.clear();
     ApplyChannelSwitches();
-    SetupListColumns();
 
     ParamText texts;
     const ParamBlock params = set.params();
