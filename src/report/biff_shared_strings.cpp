@@ -20,20 +20,47 @@ bool IsHighSurrogate(char16_t unit) {
     return unit >= 0xD800 && unit <= 0xDBFF;
 }
 
+// Unit i of two-byte characters stored little-endian.
+char16_t UnitAt(std::string_view bytes, size_t i) {
+    return static_cast<char16_t>(static_cast<uint8_t>(bytes[2 * i]) |
+                                 (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+}
+
 } // namespace
 
-std::optional<uint32_t> BiffSharedStrings::Add(const std::string& text) {
+void BiffSharedStrings::Reserve(size_t count) {
+    strings_.reserve(count);
+    index_.reserve(count);
+}
+
+std::optional<uint32_t> BiffSharedStrings::Add(std::string_view text) {
     const auto found = index_.find(text);
     if (found != index_.end()) {
         ++references_;
         return found->second;
     }
     Entry entry;
-    entry.units = Utf8ToUtf16(text);
-    if (entry.units.size() > kBiffMaxStringUnits)
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        // ASCII is its own one-byte form.
+        entry.view = text;
+        entry.units = text.size();
+        entry.compressed = true;
+    } else {
+        const std::u16string units = Utf8ToUtf16(text);
+        entry.units = units.size();
+        entry.compressed =
+            std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x100; });
+        entry.owned.reserve(units.size() * (entry.compressed ? 1 : 2));
+        for (char16_t u : units) {
+            entry.owned += static_cast<char>(u & 0xFF);
+            if (!entry.compressed)
+                entry.owned += static_cast<char>(u >> 8);
+        }
+    }
+    if (entry.units > kBiffMaxStringUnits)
         return std::nullopt;
-    entry.compressed =
-        std::all_of(entry.units.begin(), entry.units.end(), [](char16_t u) { return u < 0x100; });
     const auto index = static_cast<uint32_t>(strings_.size());
     strings_.push_back(std::move(entry));
     index_.emplace(text, index);
@@ -56,7 +83,7 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
     for (size_t s = 0; s < count; ++s) {
         const Entry& entry = strings_[s];
         const size_t unitSize = entry.compressed ? 1 : 2;
-        const size_t length = entry.units.size();
+        const size_t length = entry.units;
         // A string's header and its first character never part: when they do not fit, the
         // string begins in the next CONTINUE record (without an option byte of its own).
         const size_t firstPiece = kStringHeaderSize + (length > 0 ? unitSize : 0);
@@ -75,7 +102,8 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
         while (done < length) {
             size_t n = std::min(length - done, stream.Room() / unitSize);
             // Never part the two halves of a surrogate pair.
-            if (n > 0 && done + n < length && IsHighSurrogate(entry.units[done + n - 1]))
+            if (n > 0 && done + n < length && !entry.compressed &&
+                IsHighSurrogate(UnitAt(entry.bytes(), done + n - 1)))
                 --n;
             if (n == 0) {
                 // The rest continues in a new record, which restarts with the option byte.
@@ -84,11 +112,9 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
                 stream.PutU8(flags);
                 continue;
             }
-            for (size_t k = done; k < done + n; ++k) {
-                stream.PutU8(static_cast<uint8_t>(entry.units[k] & 0xFF));
-                if (!entry.compressed)
-                    stream.PutU8(static_cast<uint8_t>(entry.units[k] >> 8));
-            }
+            stream.PutBytes(reinterpret_cast<const uint8_t*>(entry.bytes().data()) +
+                                done * unitSize,
+                            n * unitSize);
             done += n;
         }
     }

@@ -5,6 +5,7 @@
 #include "utf16_text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace velmora {
 
@@ -151,6 +152,7 @@ bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet
     for (const auto& row : sheet.rows)
         cellCount += row.size();
     out.cells.reserve(cellCount);
+    strings.Reserve(strings.unique() + cellCount);
     const auto addText = [&](size_t r, size_t c, const std::string& text) {
         if (text.empty())
             return true;
@@ -186,6 +188,28 @@ bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet
     return true;
 }
 
+// A NUMBER or LABELSST record in one piece: the sheets' bulk.
+void WriteCell(BiffStream& s, const PlacedCell& cell) {
+    uint8_t record[18];
+    const auto put16 = [&](size_t at, uint16_t v) {
+        record[at] = static_cast<uint8_t>(v & 0xFF);
+        record[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    const uint16_t type = cell.number ? biff::kNumber : biff::kLabelSst;
+    const uint16_t body = cell.number ? 14 : 10;
+    put16(0, type);
+    put16(2, body);
+    put16(4, cell.row);
+    put16(6, cell.column);
+    put16(8, kCellXf);
+    uint64_t payload = cell.stringIndex;
+    if (cell.number)
+        std::memcpy(&payload, &cell.value, sizeof payload);
+    for (size_t k = 0; k < 8; ++k)
+        record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    s.PutBytes(record, kBiffRecordHeaderSize + body);
+}
+
 void WriteSheet(BiffStream& s, const PreparedSheet& sheet, bool selected) {
     WriteBof(s, kBofWorksheet);
     s.Begin(biff::kDimensions);
@@ -195,17 +219,8 @@ void WriteSheet(BiffStream& s, const PreparedSheet& sheet, bool selected) {
     s.PutU16(static_cast<uint16_t>(sheet.columnCount));
     s.PutU16(0);
     s.End();
-    for (const PlacedCell& cell : sheet.cells) {
-        s.Begin(cell.number ? biff::kNumber : biff::kLabelSst);
-        s.PutU16(cell.row);
-        s.PutU16(cell.column);
-        s.PutU16(kCellXf);
-        if (cell.number)
-            s.PutF64(cell.value);
-        else
-            s.PutU32(cell.stringIndex);
-        s.End();
-    }
+    for (const PlacedCell& cell : sheet.cells)
+        WriteCell(s, cell);
     s.Begin(biff::kWindow2);
     // Grid lines, row and column headings, zeros, automatic grid colour, outline symbols;
     // the first sheet is also selected and shown.

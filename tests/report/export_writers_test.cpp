@@ -201,6 +201,70 @@ TEST(XlsWorkbook, LargeSheetsContinueTheStringTableLegally) {
     EXPECT_EQ(doc, Expected(sheets));
 }
 
+// Reads the shared-string table back by the format's rules (a string continued in a CONTINUE
+// record restarts with its option byte) and checks the EXTSST index against it: each bucket's
+// entry holds the stream position of its first string and that string's offset in its record.
+TEST(XlsWorkbook, StringIndexPointsAtEachBucketsFirstString) {
+    const auto stream = BuildBiffWorkbook(LargeSheets());
+    ASSERT_TRUE(stream);
+    const auto& b = *stream;
+    const auto u16 = [&](size_t at) -> size_t { return b[at] | (b[at + 1] << 8); };
+    const auto u32 = [&](size_t at) -> size_t { return u16(at) | (u16(at + 2) << 16); };
+    struct Record {
+        size_t type, start, body, end;
+    };
+    std::vector<Record> records;
+    for (size_t at = 0; at + 4 <= b.size(); at += 4 + u16(at + 2))
+        records.push_back({u16(at), at, at + 4, at + 4 + u16(at + 2)});
+
+    size_t r = 0;
+    while (r < records.size() && records[r].type != 0x00FC)
+        ++r;
+    ASSERT_LT(r, records.size());
+    const size_t unique = u32(records[r].body + 4);
+    struct Start {
+        size_t position, recordStart;
+    };
+    std::vector<Start> starts;
+    size_t pos = records[r].body + 8;
+    for (size_t s = 0; s < unique; ++s) {
+        if (pos == records[r].end) {
+            ++r;
+            ASSERT_EQ(records[r].type, 0x003Cu);
+            pos = records[r].body;
+        }
+        starts.push_back({pos, records[r].start});
+        size_t remaining = u16(pos);
+        size_t unit = (b[pos + 2] & 1) ? 2 : 1;
+        pos += 3;
+        while (remaining > 0) {
+            if (pos == records[r].end) {
+                ++r;
+                ASSERT_EQ(records[r].type, 0x003Cu) << "string " << s;
+                unit = (b[records[r].body] & 1) ? 2 : 1;
+                pos = records[r].body + 1;
+            }
+            const size_t n = std::min(remaining, (records[r].end - pos) / unit);
+            ASSERT_GT(n, 0u) << "a character split between records, string " << s;
+            pos += n * unit;
+            remaining -= n;
+        }
+    }
+    EXPECT_EQ(pos, records[r].end);
+    ++r;
+    ASSERT_EQ(records[r].type, 0x00FFu) << "EXTSST follows the table";
+    const size_t bucket = u16(records[r].body);
+    const size_t entries = (records[r].end - records[r].body - 2) / 8;
+    EXPECT_EQ(entries, (unique + bucket - 1) / bucket);
+    EXPECT_LE(entries, 128u);
+    for (size_t e = 0; e < entries; ++e) {
+        const size_t at = records[r].body + 2 + 8 * e;
+        const Start& first = starts[e * bucket];
+        EXPECT_EQ(u32(at), first.position) << "bucket " << e;
+        EXPECT_EQ(u16(at + 4), first.position - first.recordStart) << "bucket " << e;
+    }
+}
+
 TEST(XlsWorkbook, RefusesWhatTheFormatCannotHold) {
     const auto fits = SmallSheets();
     auto longName = fits;
