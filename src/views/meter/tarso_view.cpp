@@ -27,7 +27,6 @@ namespace {
 CTarsoView* g_meterViewInstance = nullptr;
 
 constexpr const char* kViewTitle = "Meter";
-constexpr const char* kApplicationTitle = "Velmora Communication Tool";
 constexpr int kCheckBoxTextGap = 3;
 constexpr const char* kDuplicateViewFormat = "已有一个%1窗,不能再建!";
 
