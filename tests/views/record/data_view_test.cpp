@@ -194,6 +194,18 @@ TEST_F(RecordViewTest, ArrangementAndPaneChecksPlaceThePanes) {
     EXPECT_FALSE(Chart().State().stacked);
 }
 
+// The arrangement setting is read at first display.
+TEST(RecordViewSetting, TheStoredArrangementIsShownAtFirstDisplay) {
+    FrameState frame;
+    InstrumentState instrument;
+    CDataView view(frame, instrument);
+    view.SetTrendPos(0);
+    view.resize(1000, 700);
+    view.show();
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(view.Control(kHorizontal))->isChecked());
+    EXPECT_EQ(view.Chart()->geometry().left(), view.Control(kPlaceholder)->geometry().right() + 1);
+}
+
 TEST_F(RecordViewTest, AnotherKindRearrangesThePanesAndTheSameKindDoesNot) {
     Load(Kind8Recording(ThreeKind8Rows()));
     const QRect placed = view->Chart()->geometry();
