@@ -121,6 +121,16 @@ TEST_F(RecordViewTest, LoadingShowsRowsSummaryParametersAndSwitches) {
     EXPECT_TRUE(Ctl<QCheckBox>(kNodeTag)->isEnabled());
 }
 
+TEST_F(RecordViewTest, ARecordingWithoutRecordsLeavesListAndChartEmpty) {
+    Load(Kind8Recording(ThreeKind8Rows()));
+    Load(MakeRecording(8, {}));
+    EXPECT_EQ(view->RecordList()->model()->rowCount(), 0);
+    EXPECT_EQ(Chart().State().sampleCount, 0);
+    EXPECT_FALSE(Ctl<QPushButton>(kBrowse)->isEnabled());
+    EXPECT_FALSE(Ctl<QComboBox>(kXZoom)->isEnabled());
+    EXPECT_TRUE(view->SummaryText().contains("Total Records:0 Browse:All Records:0"));
+}
+
 TEST_F(RecordViewTest, ALongRecordingIsListedWithoutAWidgetPerCell) {
     Load(NoiseRecording(32512));
     QTableView* list = view->RecordList();
