@@ -1,6 +1,7 @@
 // velmora-cli: the command-line face of the Velmora Communication Tool.
 #include "info_command.h"
 #include "instrument_commands.h"
+#include "record_view_commands.h"
 
 #include <algorithm>
 #include <iostream>
@@ -16,6 +17,12 @@ Commands:
   info [--json] [--rows N] FILE   describe a record file (.VRec): kind, capture time,
                                   parameters and samples (N rows shown, 0 for all;
                                   --json prints the whole recording as one JSON object)
+  rows FILE [--json | --csv] [RANGE] [--now "YYYY-MM-DD HH:MM:SS"]
+                                  the Record view's list of a record file over a range
+                                  (RANGE: --all, --days N, --months N,
+                                  --from YYYY-MM-DD --to YYYY-MM-DD)
+  chart FILE -o OUT.png [--width W --height H] [RANGE] [--now ...]
+                                  the Record view's chart of a record file as a picture
   devices                         list the attached instruments
   status [--json]                 the instrument's live reading
   params [--record] [--json]      the instrument's current parameters (--record: those
@@ -41,6 +48,24 @@ Options of the instrument commands:
 Exit status: 0 success, 1 the command failed, 2 wrong usage.
 )";
 
+// `rows` and `chart`, declared on CLI11.
+int RunRecordViewCommand(const std::string& command, const std::vector<std::string>& args) {
+    CLI::App app{"velmora-cli"};
+    int status = 0;
+    velmora::cli::AddRowsCommand(app, status);
+#ifdef VELMORA_HAVE_CHART_COMMAND
+    velmora::cli::AddChartCommand(app, status);
+#endif
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    reversed.push_back(command);
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +77,8 @@ int main(int argc, char** argv) {
     // The command may stand after options too ("--simulate=2 devices"): it is the first
     // argument that names a command.
     auto isCommand = [](const std::string& a) {
-        return a == "info" || a == "help" || velmora::cli::IsInstrumentCommand(a);
+        return a == "info" || a == "help" || a == "rows" || a == "chart" ||
+               velmora::cli::IsInstrumentCommand(a);
     };
     auto at = std::find_if(args.begin(), args.end(), isCommand);
     if (at == args.end() || args.front() == "--help" || args.front() == "-h")
@@ -65,6 +91,8 @@ int main(int argc, char** argv) {
     }
     if (command == "info")
         return velmora::cli::RunInfo(args);
+    if (command == "rows" || command == "chart")
+        return RunRecordViewCommand(command, args);
     if (velmora::cli::IsInstrumentCommand(command))
         return velmora::cli::RunInstrumentCommand(command, args);
     std::cerr << "velmora-cli: unknown command " << command << "\n" << kUsage;
