@@ -3,6 +3,7 @@
 #include "instrument_options.h"
 #include "json_writer.h"
 #include "param_assignments.h"
+#include "param_form_edits.h"
 #include "recording_json.h"
 #include "status_json.h"
 #include "terminal_ports.h"
@@ -106,8 +107,40 @@ int RunDevices(Session& s) {
     return 0;
 }
 
-int RunConnected(const std::string& command, Session& s,
-                 const std::vector<ParamAssignment>& edits) {
+// What set-params changes: raw fields, or the dialog's cells.
+struct SetParamsPlan {
+    std::vector<ParamAssignment> fields;
+    FormEditPlan form;
+};
+
+// Sorts the FIELD=VALUE arguments into raw fields and dialog labels and checks them all;
+// false with the reason on the first problem.
+bool PlanSetParams(const InstrumentOptions& o, SetParamsPlan& plan, std::string& error) {
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& [name, text] : o.assignments) {
+        if (IsParamFieldName(name)) {
+            fields.emplace_back(name, text);
+        } else if (IsFormLabel(name)) {
+            plan.form.cells.push_back({name, text});
+        } else {
+            error = "unknown parameter " + name + " (a field: " + EditableParamNames() +
+                    "; or a label of the Set Parameters dialog, see --help)";
+            return false;
+        }
+    }
+    plan.form.defaults = o.defaults;
+    plan.form.startMode = ParseStartMode(o.start);
+    if (!fields.empty() && !plan.form.Empty()) {
+        error = "give either field names or the dialog's labels (with --defaults and --start), "
+                "not both";
+        return false;
+    }
+    // Only kind 8 instruments connect, so the raw values are checked against its choices.
+    return ParseParamAssignments(fields, kConnectableKind, plan.fields, error) &&
+           CheckFormEdits(plan.form, error);
+}
+
+int RunConnected(const std::string& command, Session& s, const SetParamsPlan& edits) {
     InstrumentLink& link = *s.link;
     const int before = s.ports.warnings;
     if (command == "status") {
@@ -125,6 +158,12 @@ int RunConnected(const std::string& command, Session& s,
             return Fail(s, before, "the instrument holds no recording");
         if (!s.options.record && !st.holdsParams())
             return Fail(s, before, "the instrument holds no current parameters");
+        if (s.options.form) {
+            const ParamBlock& shown = s.state.currentParams;
+            std::cout << (s.options.json ? FormRowsJson(shown, s.state.DeviceKind) + "\n"
+                                         : FormRowsText(shown, s.state.DeviceKind));
+            return 0;
+        }
         PrintParams(s.options.record ? s.state.recordParams : s.state.currentParams,
                     s.state.DeviceKind, s.options.json);
         return 0;
@@ -133,8 +172,11 @@ int RunConnected(const std::string& command, Session& s,
         // The dialog opens on the block last read; read it first, as the operator would.
         if (!link.OnReadParameters() || !s.state.currentStatus.holdsParams())
             return Fail(s, before, "could not read the instrument's parameters");
-        s.ports.editor = [&edits](ParamBlock& block) {
-            ApplyParamAssignments(edits, block);
+        s.ports.editor = [&edits, &s](ParamBlock& block) {
+            if (edits.form.Empty())
+                ApplyParamAssignments(edits.fields, block);
+            else
+                block = ApplyFormEdits(block, s.state.DeviceKind, edits.form, s.ports);
             return true;
         };
         if (!link.OnSetParameters())
@@ -183,8 +225,8 @@ int RunInstrumentCommand(const std::string& command, const std::vector<std::stri
         std::cerr << "velmora-cli " << command << ": " << error << "\n";
         return 2;
     }
-    std::vector<ParamAssignment> edits;
-    if (command == "set-params" && !ParseParamAssignments(options->assignments, edits, error)) {
+    SetParamsPlan edits;
+    if (command == "set-params" && !PlanSetParams(*options, edits, error)) {
         std::cerr << "velmora-cli set-params: " << error << "\n";
         return 2;
     }

@@ -50,6 +50,15 @@ std::optional<InstrumentOptions> ParseInstrumentOptions(const std::string& comma
             o.yes = true;
         } else if (a == "--json" && (command == "status" || command == "params")) {
             o.json = true;
+        } else if (a == "--form" && command == "params") {
+            o.form = true;
+        } else if (a == "--defaults" && command == "set-params") {
+            o.defaults = true;
+        } else if (a == "--start" && command == "set-params") {
+            if (!value(o.start) || (o.start != "manual" && o.start != "immediately")) {
+                error = "--start takes manual or immediately";
+                return std::nullopt;
+            }
         } else if (a == "--record" && command == "params") {
             o.record = true;
         } else if ((a == "-o" || a == "--output") && command == "download") {
@@ -76,8 +85,12 @@ std::optional<InstrumentOptions> ParseInstrumentOptions(const std::string& comma
         error = "download needs -o FILE";
         return std::nullopt;
     }
-    if (command == "set-params" && o.assignments.empty()) {
-        error = "set-params needs at least one FIELD=VALUE";
+    if (command == "set-params" && o.assignments.empty() && !o.defaults && o.start.empty()) {
+        error = "set-params needs at least one FIELD=VALUE, --defaults or --start";
+        return std::nullopt;
+    }
+    if (o.form && o.record) {
+        error = "--form shows the current parameters; it does not go with --record";
         return std::nullopt;
     }
     if (o.simulate == 0 && (o.simSampling || o.simRecords >= 0)) {

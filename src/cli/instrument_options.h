@@ -18,6 +18,9 @@ struct InstrumentOptions {
     bool simSampling = false; // the simulated instruments are recording
     int simRecords = -1;      // samples stored in each simulated instrument; -1 = default
     std::vector<std::pair<std::string, std::string>> assignments; // set-params FIELD=VALUE
+    bool form = false;     // params: the Set Parameters dialog's rows
+    bool defaults = false; // set-params: the dialog's "Default" first
+    std::string start;     // set-params: "manual" or "immediately"; empty to keep
 };
 
 // Parses the options of a command; on wrong usage returns none and sets `error`.

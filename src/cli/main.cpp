@@ -1,6 +1,7 @@
 // velmora-cli: the command-line face of the Velmora Communication Tool.
 #include "info_command.h"
 #include "instrument_commands.h"
+#include "param_form_edits.h"
 #include "record_view_commands.h"
 
 #include <algorithm>
@@ -30,11 +31,19 @@ Commands:
   status [--json]                 the instrument's live reading
   params [--record] [--json]      the instrument's current parameters (--record: those
                                   of its stored recording)
+  params --form [--json]          the current parameters as the Set Parameters dialog
+                                  shows them
   set-params FIELD=VALUE...       write parameters; FIELD as in params --json:
                                   address, totalRecords, recordInterval, intervalUnit,
                                   workLed, unitFlags, tempLowLimit, tempHighLimit,
                                   humiLowLimit, humiHighLimit, alarmMode, startMode,
-                                  co2Limit (values in the block's own encoding)
+                                  co2Limit (values in the block's own encoding; values
+                                  the dialog could not store are refused)
+  set-params [--defaults] [--start manual|immediately] ["LABEL=TEXT"...]
+                                  write parameters as the Set Parameters dialog does:
+                                  the current block shown (--defaults: the "Default"
+                                  button pressed), each LABEL's cell typed with TEXT,
+                                  then collected; the labels are listed below
   set-time                        set the instrument's clock from the PC
   stop                            stop a running recording
   download -o FILE                download the stored recording into a record file
@@ -70,12 +79,21 @@ int RunRecordViewCommand(const std::string& command, const std::vector<std::stri
     return status;
 }
 
+constexpr const char* kLabelsHeading = R"(
+Labels of set-params (the rows of the Set Parameters dialog), e.g.
+  velmora-cli set-params "Temp Alarm(L)=-10" "Temperature Unit=℉" "Humidity.Real=50"
+)";
+
+std::string Usage() {
+    return std::string(kUsage) + kLabelsHeading + velmora::cli::FormLabelsHelp();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::cerr << kUsage;
+        std::cerr << Usage();
         return 2;
     }
     // The command may stand after options too ("--simulate=2 devices"): it is the first
@@ -90,7 +108,7 @@ int main(int argc, char** argv) {
     const std::string command = *at;
     args.erase(at);
     if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
+        std::cout << Usage();
         return 0;
     }
     if (command == "info")
@@ -99,6 +117,6 @@ int main(int argc, char** argv) {
         return RunRecordViewCommand(command, args);
     if (velmora::cli::IsInstrumentCommand(command))
         return velmora::cli::RunInstrumentCommand(command, args);
-    std::cerr << "velmora-cli: unknown command " << command << "\n" << kUsage;
+    std::cerr << "velmora-cli: unknown command " << command << "\n" << Usage();
     return 2;
 }

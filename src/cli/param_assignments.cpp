@@ -1,5 +1,7 @@
 #include "param_assignments.h"
 
+#include "model/param_form.h"
+
 #include <cstdlib>
 
 namespace velmora::cli {
@@ -11,6 +13,25 @@ struct EditableField {
     size_t offset;
     int width;
 };
+
+// The unit bits the dialog writes: bit 0 the temperature unit, bits 4 and 5 the pressure unit.
+constexpr long kDialogUnitBits = 0x31;
+
+// What the Set Parameters dialog could store in a field; a value it could not is refused.
+// An empty text means any value of the field's width.
+std::string DialogRangeError(const EditableField& f, long v, int kind) {
+    const std::string name = f.name;
+    if (name == "totalRecords" && (v < 1 || v > LargestTotalRecords(kind)))
+        return "totalRecords must be from 1 to " + std::to_string(LargestTotalRecords(kind));
+    if (name == "recordInterval" && v < 1)
+        return "recordInterval must be from 1 to 255";
+    if (name == "intervalUnit" && v > 2)
+        return "intervalUnit must be 0 (Sec), 1 (Min) or 2 (Hour)";
+    if (name == "unitFlags" && (v & ~kDialogUnitBits) != 0)
+        return "unitFlags may hold only bit 0 (1: Fahrenheit) and bits 4 and 5 (pressure unit "
+               "0 hPa, 16 kPa, 32 inHg, 48 PSI)";
+    return {};
+}
 
 constexpr EditableField kFields[] = {
     {"address", param_offset::address, 1},
@@ -30,7 +51,7 @@ constexpr EditableField kFields[] = {
 
 } // namespace
 
-bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits,
+bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits, int kind,
                            std::vector<ParamAssignment>& out, std::string& error) {
     out.clear();
     for (const auto& [name, text] : edits) {
@@ -49,6 +70,10 @@ bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>
             error = "value of " + name + " must be a number from 0 to " + std::to_string(max);
             return false;
         }
+        if (std::string range = DialogRangeError(*field, v, kind); !range.empty()) {
+            error = range;
+            return false;
+        }
         out.push_back({field->offset, field->width, static_cast<uint16_t>(v)});
     }
     return true;
@@ -61,6 +86,13 @@ void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock
         else
             block.setU16(a.offset, a.value);
     }
+}
+
+bool IsParamFieldName(const std::string& name) {
+    for (const EditableField& f : kFields)
+        if (name == f.name)
+            return true;
+    return false;
 }
 
 std::string EditableParamNames() {

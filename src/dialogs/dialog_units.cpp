@@ -42,4 +42,11 @@ QSize DialogUnits::Size(int width, int height) const {
     return QSize(X(width), Y(height));
 }
 
+QFont FormFont(const char* face, int pointSize) {
+    QFont font(QString::fromUtf8(face));
+    font.setPointSize(pointSize);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
 } // namespace velmora

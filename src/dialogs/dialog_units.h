@@ -25,4 +25,8 @@ private:
     int baseHeight_;
 };
 
+// A dialog's form font: requested by face at a point size; the platform substitutes where the
+// face is missing.
+QFont FormFont(const char* face, int pointSize);
+
 } // namespace velmora

@@ -82,6 +82,20 @@ QPushButton* MakeButton(QWidget* parent, const char* text, QRect rect, int id) {
     return button;
 }
 
+// The form font is substituted where the requested one is missing, and a wider font can
+// leave a text longer than the control the template gives it: the control then grows to its
+// text, as far as right allows, moving left when it must.
+void FitToText(QWidget* widget, int right) {
+    QRect rect = widget->geometry();
+    const int wanted = widget->sizeHint().width();
+    if (wanted <= rect.width())
+        return;
+    rect.setWidth(wanted);
+    if (rect.right() > right)
+        rect.moveRight(right);
+    widget->setGeometry(rect);
+}
+
 } // namespace
 
 CSetParamNewDlg::CSetParamNewDlg(const ParamBlock& block, int kind, const InstrumentState& state,
@@ -148,6 +162,8 @@ void CSetParamNewDlg::BuildControls() {
     manual_->setGeometry(du.Rect(268, 215, 44, 16));
     immediately_ = new QRadioButton(QStringLiteral("Immediately"), this);
     immediately_->setGeometry(du.Rect(320, 215, 44, 16));
+    FitToText(immediately_, du.X(366));
+    FitToText(defaultCalibration_, du.X(366));
     startMode_ = new QButtonGroup(this);
     startMode_->addButton(manual_, kStartModeManual);
     startMode_->addButton(immediately_, kStartModeImmediately);
@@ -180,6 +196,9 @@ void CSetParamNewDlg::SetupCalibrationList() {
         for (int column = 0; column < kFormColumns; ++column) {
             editlist::CellAttr* attr = calList_->CellAt(row, column);
             attr->textColour = kColumnTextColours[static_cast<size_t>(column)];
+            // The first column's cell spans the row; its label is drawn from the left so
+            // the following columns do not cover it.
+            attr->align = column == kLabelColumn ? editlist::kAlignLeft : 0;
             const bool editable = column == kSensorColumn || column == kRealColumn;
             attr->backColour = editable ? kEditableBack : kCalibrationListBack;
             attr->editable = editable ? 1 : 0;
@@ -205,6 +224,7 @@ void CSetParamNewDlg::SetupParamList() {
             editlist::CellAttr* attr = paramList_->CellAt(row, column);
             attr->textColour = kColumnTextColours[static_cast<size_t>(column)];
             attr->backColour = column == kValueColumn ? kEditableBack : kParamListBack;
+            attr->align = column == kLabelColumn ? editlist::kAlignLeft : 0;
             if (column != kValueColumn)
                 continue;
             attr->editable = 1;

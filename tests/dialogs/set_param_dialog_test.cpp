@@ -128,6 +128,9 @@ TEST_F(SetParamDialogTest, OpensOnTheBlockWithTheTemplatesListsAndControls) {
     EXPECT_EQ(value->backColour, 0xDCDCDCu);
     EXPECT_EQ(label->backColour, 0xEEE6E6u);
     EXPECT_EQ(label->textColour, 0x800000u);
+    // A label spans its row; drawn centred, the following columns would cover it.
+    EXPECT_EQ(label->align, editlist::kAlignLeft);
+    EXPECT_EQ(Calibration()->CellAt(kCalPressure, kLabelColumn)->align, editlist::kAlignLeft);
     EXPECT_EQ(Params()->CellAt(0, kDescriptionColumn)->textColour, 0x780078u);
     EXPECT_FALSE(Calibration()->CellAt(0, kLabelColumn)->editable);
     EXPECT_TRUE(Calibration()->CellAt(0, kRealColumn)->editable);

@@ -27,6 +27,7 @@
 // udev_device_monitor.h reports arrival and removal under the same identity.
 #include "link/hid_device_api.h"
 #include "link/hidapi/hidraw_sysfs.h"
+#include "link/report_ids.h"
 
 #include <array>
 #include <cstddef>
@@ -42,9 +43,8 @@ namespace velmora {
 constexpr size_t kMaxOpenHidDevices = 16;
 // Report length when the descriptor does not give one: report ID + 64 bytes.
 constexpr size_t kFallbackReportLength = 65;
-// Bytes every input report of the instrument's protocol carries: report ID + 60 bytes of
-// status, block chunk or packet.
-constexpr size_t kProtocolInputReportLength = 61;
+// Bytes every input report of the instrument's protocol carries.
+constexpr size_t kProtocolInputReportLength = kMinInputReportLength;
 
 class HidapiDeviceApi final : public HidDeviceApi {
 public:

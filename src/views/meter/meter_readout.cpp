@@ -101,9 +101,9 @@ void ConfigureMeterReadout(ResultGrid& grid, ColourRef buttonFace) {
 }
 
 void RefreshReadout(ResultGrid& grid, const ReadingText& texts, int kind, MeterLinkState link) {
-    const ColourRef base = !link.connected     ? kMeterNotConnected
-                           : !link.autoRefresh ? kMeterManualRefresh
-                                               : kMeterLive;
+    const ColourRef base = !link.connected || !link.readingLive ? kMeterNotConnected
+                           : !link.autoRefresh                  ? kMeterManualRefresh
+                                                                : kMeterLive;
     for (int item = 0; item < kMeterItemCount; ++item)
         SetItemColour(grid, item, base);
 

@@ -63,14 +63,18 @@ constexpr std::array<MeterItemPlace, kMeterItemCount> kMeterItems{{
 struct MeterLinkState {
     bool connected = false;
     bool autoRefresh = false; // EnAutoReadParam
+    // The reading came from a query that succeeded; false once a later query has failed
+    // (the instrument stopped answering or was unplugged while the link stays connected).
+    bool readingLive = true;
 };
 
 // Sets the face up once: fonts, background (the platform's button-face colour), style, grid,
 // rows and columns with their weights, cell colour, merges and the items' fonts and alignment.
 void ConfigureMeterReadout(ResultGrid& grid, ColourRef buttonFace);
 
-// Writes a reading into the face under the kind and link state. Only the items' cells are
-// written; everything else keeps what it shows.
+// Writes a reading into the face under the kind and link state. A reading that is not live
+// is drawn in the not-connected colour, so stale digits never look current. Only the items' cells
+// are written; everything else keeps what it shows.
 void RefreshReadout(ResultGrid& grid, const ReadingText& texts, int kind, MeterLinkState link);
 
 // The text of an item; empty when its cell is not in use.

@@ -2,6 +2,7 @@
 
 #include "chart_setup.h"
 #include "export_action.h"
+#include "dialogs/message_box_port.h"
 #include "legend_panel.h"
 #include "pane_layout.h"
 #include "param_rows.h"
@@ -465,12 +466,14 @@ void CDataView::OnExport() {
     if (!frame_.recordLoaded || !table_.hasRecording()) {
         return;
     }
-    record::RecordExportRequest request;
-    request.owner = this;
+    ExportRequest request;
+    request.recordingLoaded = frame_.recordLoaded;
     request.table = &table_;
-    request.frame = &frame_;
-    request.exportPath = &exportPath_;
-    record::ExportRecordView(request);
+    request.recording = &frame_.recordSet;
+    request.recordFolder = frame_.recDir;
+    request.recordPath = frame_.recordPath;
+    MessageBoxPort messages(this);
+    RunExportAction(this, request, exportPath_, messages);
 }
 
 void CDataView::CopyTrend() {

@@ -1,15 +1,10 @@
 #include "export_action.h"
 
-#include "link/frame_state.h"
-#include "report/record_table.h"
-
-#include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
-namespace velmora::record {
+namespace velmora {
 
 namespace {
 
@@ -20,23 +15,6 @@ QString DefaultSuffixOf(const QString& filter) {
         return QStringLiteral("xlsx");
     return QStringLiteral("xls");
 }
-
-// The outcome in a message box captioned with the application's title.
-class ExportMessageBoxes final : public MessagePort {
-public:
-    explicit ExportMessageBoxes(QWidget* parent) : parent_(parent) {}
-    void ShowMessage(MessageKind kind, const std::string& text) override {
-        const QString caption = QApplication::applicationDisplayName();
-        const QString body = QString::fromStdString(text);
-        if (kind == MessageKind::Warning)
-            QMessageBox::warning(parent_, caption, body);
-        else
-            QMessageBox::information(parent_, caption, body);
-    }
-
-private:
-    QWidget* parent_;
-};
 
 } // namespace
 
@@ -72,23 +50,10 @@ std::optional<std::string> FileDialogExportPort::ChooseExportPath(const std::str
     return files.front().toStdString();
 }
 
-bool ExportRecordView(const RecordExportRequest& request, ExportPathPort& dialog,
-                      MessagePort& messages) {
-    if (request.table == nullptr || request.frame == nullptr || request.exportPath == nullptr)
-        return false;
-    ExportRequest export_;
-    export_.recordingLoaded = request.frame->recordLoaded && request.table->hasRecording();
-    export_.table = request.table;
-    export_.recording = &request.frame->recordSet;
-    export_.recordFolder = request.frame->recDir;
-    export_.recordPath = request.frame->recordPath;
-    return ExportRecords(export_, *request.exportPath, dialog, messages) == ExportOutcome::Exported;
+ExportOutcome RunExportAction(QWidget* view, const ExportRequest& request, std::string& exportPath,
+                              MessagePort& messages) {
+    FileDialogExportPort dialog(view);
+    return ExportRecords(request, exportPath, dialog, messages);
 }
 
-bool ExportRecordView(const RecordExportRequest& request) {
-    FileDialogExportPort dialog(request.owner);
-    ExportMessageBoxes messages(request.owner);
-    return ExportRecordView(request, dialog, messages);
-}
-
-} // namespace velmora::record
+} // namespace velmora

@@ -1,7 +1,6 @@
 #pragma once
-// The Record view's "&Export..." command on the desktop: the save dialog (filter, default
-// extension, overwrite question) and the message boxes around the plain export command of
-// src/report. The view hands over what it shows.
+// The Record view's "&Export..." on the desktop: the save dialog (filter, default extension,
+// overwrite prompt) around the plain export command.
 #include "report/export_records.h"
 
 #include <optional>
@@ -11,26 +10,6 @@ class QFileDialog;
 class QWidget;
 
 namespace velmora {
-struct FrameState;
-}
-namespace velmora::report {
-class RecordTable;
-}
-
-namespace velmora::record {
-
-struct RecordExportRequest {
-    QWidget* owner = nullptr;                   // parent of the save dialog and the messages
-    const report::RecordTable* table = nullptr; // the list as shown: range, rows, summary rows
-    const FrameState* frame = nullptr;          // recording, record path, record folder
-    std::string* exportPath = nullptr;          // kept by the view; cleared when a recording loads
-};
-
-// Runs the export of the Record view. Returns true when a file was written.
-bool ExportRecordView(const RecordExportRequest& request);
-// The same with the dialog and the messages given.
-bool ExportRecordView(const RecordExportRequest& request, ExportPathPort& dialog,
-                      MessagePort& messages);
 
 // The dialog's choices: "Excel File(*.xls)", "Text File(*.txt)", and the Office Open XML
 // workbook that a name ending in ".xlsx" receives.
@@ -42,7 +21,7 @@ constexpr const char* kExportFilterXmlWorkbook = "Excel Workbook(*.xlsx)";
 // chosen filter's), the overwrite question, the proposed path as the initial file.
 void SetupExportDialog(QFileDialog& dialog, const std::string& proposed);
 
-// The save dialog as the export's path port.
+// The save dialog as the export's path port, owned by the view.
 class FileDialogExportPort final : public ExportPathPort {
 public:
     explicit FileDialogExportPort(QWidget* parent) : parent_(parent) {}
@@ -52,4 +31,9 @@ private:
     QWidget* parent_;
 };
 
-} // namespace velmora::record
+// The command as the view runs it (its OnExport): the dialog owned by the view, the view's
+// export path, the outcome in message boxes through `messages`.
+ExportOutcome RunExportAction(QWidget* view, const ExportRequest& request, std::string& exportPath,
+                              MessagePort& messages);
+
+} // namespace velmora

@@ -82,17 +82,19 @@ TEST_F(MeterReadoutTest, StatusCodeReplacesTheReading) {
 }
 
 // The base colour of every item follows the link; a refresh after the instrument is gone
-// keeps the last values and dims them.
+// (disconnected, or its last query failed) keeps the last values and dims them.
 TEST_F(MeterReadoutTest, BaseColourFollowsTheLinkState) {
     struct Case {
         MeterLinkState link;
         ColourRef colour;
     };
+    const ColourRef dim = RgbColour(100, 120, 60);
     for (const Case& c :
-         {Case{{true, true}, kMeterLive}, Case{{true, false}, RgbColour(60, 80, 60)},
-          Case{{false, true}, RgbColour(100, 120, 60)},
-          Case{{false, false}, RgbColour(100, 120, 60)}}) {
-        SCOPED_TRACE(testing::Message() << c.link.connected << c.link.autoRefresh);
+         {Case{{true, true, true}, kMeterLive}, Case{{true, false, true}, RgbColour(60, 80, 60)},
+          Case{{false, true, true}, dim}, Case{{false, false, true}, dim},
+          Case{{true, true, false}, dim}, Case{{true, false, false}, dim}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.link.connected << c.link.autoRefresh << c.link.readingLive);
         RefreshReadout(grid, NormalReading(), 8, c.link);
         for (int item = 0; item < kMeterItemCount; ++item)
             EXPECT_EQ(Colour(item), c.colour) << item;

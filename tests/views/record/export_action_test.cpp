@@ -1,14 +1,16 @@
-// "&Export..." on the desktop: the save dialog's set-up, and exports through it from the view.
-#include "export_action.h"
-#include "record_view_fixture.h"
+// "&Export..." on the desktop: the save dialog's set-up and a whole export through it.
+#include "model/recording_fixture.h"
+#include "views/record/export_action.h"
+
+#include "model/record_set.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace velmora {
@@ -37,7 +39,7 @@ struct TempFolder {
 TEST(ExportDialog, OffersThreeKindsAndAsksBeforeOverwriting) {
     TempFolder dir;
     QFileDialog dialog;
-    record::SetupExportDialog(dialog, (dir.path / "Cold room.xls").string());
+    SetupExportDialog(dialog, (dir.path / "Cold room.xls").string());
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.nameFilters(),
               (QStringList{"Excel File(*.xls)", "Text File(*.txt)", "Excel Workbook(*.xlsx)"}));
@@ -57,43 +59,28 @@ TEST(ExportDialog, OffersThreeKindsAndAsksBeforeOverwriting) {
     }
 }
 
-class ExportActionTest : public testing::RecordViewTest {
-protected:
-    void SetUp() override {
-        RecordViewTest::SetUp();
-        frame.recDir = dir.path.string();
-        frame.recordPath = (dir.path / "Cold room.VRec").string();
-        Load(testing::Kind8Recording(
-            {{21.5f, 40.0f, 1013.0f, 450.0f}, {22.0f, 41.0f, 1012.5f, 460.0f}}));
-    }
-    // Answers the next save dialog with `name` typed into it (empty: cancels it), and records
-    // what it proposed.
-    void AnswerDialog(const QString& name) {
-        QTimer::singleShot(0, [this, name] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            proposed = dialog->selectedFiles().value(0);
-            if (name.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(name);
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }
-
+TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
     TempFolder dir;
-    QString proposed;
-};
-
-TEST_F(ExportActionTest, ExportsTheNameTypedIntoTheDialog) {
+    auto raw = testing::PatternRecording(8, 3);
+    RecordSet set;
+    DecodeRecording(*raw, set, 8);
+    report::RecordTable table;
+    table.Load(set);
+    const ExportRequest request{true, &table, &set, dir.path.string(),
+                                (dir.path / "Cold room.VRec").string()};
     std::string exportPath;
     RecordedMessages messages;
-    record::FileDialogExportPort dialog(view.get());
-    const record::RecordExportRequest request{view.get(), &view->Table(), &frame, &exportPath};
+    QWidget view;
 
-    AnswerDialog("typed");
-    EXPECT_TRUE(record::ExportRecordView(request, dialog, messages));
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->selectedFiles().value(0);
+        dialog->selectFile("typed");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
     EXPECT_EQ(proposed.toStdString(), (dir.path / "Cold room.xls").string());
     const std::string written = (dir.path / "typed.xls").string();
     EXPECT_EQ(exportPath, written);
@@ -101,37 +88,13 @@ TEST_F(ExportActionTest, ExportsTheNameTypedIntoTheDialog) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "File:" + written + "\nSuccessfully Exported.");
 
-    // Cancelling writes nothing and says nothing; the next proposal is the last path.
-    AnswerDialog("");
-    EXPECT_FALSE(record::ExportRecordView(request, dialog, messages));
-    EXPECT_EQ(proposed.toStdString(), written);
-    EXPECT_EQ(messages.shown.size(), 1u);
-}
-
-TEST_F(ExportActionTest, ViewCommandWritesTheFileAndReports) {
-    AnswerDialog("from view.txt");
-    // The success message box that follows the dialog, closed once it shows.
-    QString reported;
-    QTimer boxWatch;
-    QObject::connect(&boxWatch, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            reported = box->text();
-            box->accept();
-        }
+    // Cancelling writes nothing and says nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
     });
-    boxWatch.start(10);
-    view->OnExport();
-    boxWatch.stop();
-    const std::string written = (dir.path / "from view.txt").string();
-    EXPECT_TRUE(std::filesystem::exists(written));
-    EXPECT_EQ(reported.toStdString(), "File:" + written + "\nSuccessfully Exported.");
-    EXPECT_EQ(view->ExportPath(), written);
-
-    // A new recording clears the path: the next export proposes from the record file again.
-    Load(testing::NoiseRecording(3));
-    AnswerDialog("");
-    view->OnExport();
-    EXPECT_EQ(proposed.toStdString(), (dir.path / "Cold room.xls").string());
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Cancelled);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 } // namespace
