@@ -256,7 +256,14 @@ std::optional<std::vector<uint8_t>> BuildBiffWorkbook(const std::vector<ExportSh
     }
 
     BiffStream s;
-    s.Reserve(4096 + cellCount * 18);
+    // Room for the whole stream: the globals, the string table with its continuations and
+    // index, and a cell record for every cell, so the buffer never moves while it grows.
+    constexpr size_t kFixedPart = 8192;
+    constexpr size_t kLargestCellRecord = 18;
+    constexpr size_t kContinuationOverhead = 5;
+    s.Reserve(kFixedPart + strings.tableBytes() +
+              (strings.tableBytes() / kBiffMaxRecordData + 1) * kContinuationOverhead +
+              cellCount * kLargestCellRecord + prepared.size() * 256);
     WriteGlobalsHead(s);
     std::vector<size_t> positionSlots;
     for (const PreparedSheet& sheet : prepared) {

@@ -10,13 +10,13 @@ bool WriteXlsWorkbook(const std::vector<ExportSheet>& sheets, const std::string&
     const auto stream = BuildBiffWorkbook(sheets);
     if (!stream)
         return false;
-    const auto document = BuildCompoundFile("Workbook", *stream);
-    if (!document)
+    CompoundFile document;
+    if (!document.Build("Workbook", *stream))
         return false;
     SafeFileWriter file;
     if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
-    if (!file.Write(document->data(), document->size()))
+    if (!file.Write(document.data(), document.size()))
         return false;
     return file.Commit() == SafeFileStatus::Ok;
 }
