@@ -276,6 +276,8 @@ void CMainFrame::EnableFrame(bool enabled) {
 void CMainFrame::StoreSettings() {
     setup_.settings.EnAutoReadParam = frame_.EnAutoReadParam ? 1 : 0;
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
+    if (recordView_.trendPos)
+        setup_.settings.TrendPos = recordView_.trendPos();
 }
 
 bool CMainFrame::event(QEvent* event) {

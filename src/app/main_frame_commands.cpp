@@ -110,6 +110,8 @@ void CMainFrame::CreateView(int viewIndex) {
     } else {
         recordView_ = views_.MakeRecordView(context, hooks);
         widget = recordView_.widget;
+        if (recordView_.setTrendPos)
+            recordView_.setTrendPos(setup_.settings.TrendPos);
     }
     if (!widget)
         return; // not part of this build

@@ -38,6 +38,10 @@ struct HostedRecordView {
     RecordViewPort* port = nullptr;
     std::function<void()> exportRecords; // command 32795
     std::function<void()> copyTrend;     // command 32796
+    // The arrangement of list and trend (the TrendPos setting): given before the view is first
+    // shown, read back when the settings are stored.
+    std::function<int()> trendPos;
+    std::function<void(int)> setTrendPos;
 };
 
 class ViewFactory {

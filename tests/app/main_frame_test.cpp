@@ -87,8 +87,14 @@ public:
     HostedRecordView MakeRecordView(const ViewContext&, const ViewHooks&) override {
         ++recordMade;
         record = new RecordDouble;
-        return {record, record, [this] { ++exports; }, [] {}};
+        return {record,
+                record,
+                [this] { ++exports; },
+                [] {},
+                [this] { return trendPos; },
+                [this](int pos) { trendPos = pos; }};
     }
+    int trendPos = -1;
     int meterMade = 0;
     int recordMade = 0;
     int exports = 0;
@@ -269,8 +275,14 @@ TEST_F(MainFrameTest, ExitCancelledThenConfirmed) {
     frame->ExecuteCommand(id::kConnect);
     ASSERT_TRUE(frame->link().link.connected);
     frame->frameState().EnAutoReadParam = false;
+    // The Record view gets the arrangement setting and gives back the operator's choice.
+    settings.TrendPos = 1;
+    frame->ExecuteCommand(id::kShowRecordView);
+    EXPECT_EQ(views.trendPos, 1);
+    views.trendPos = 0;
     dialogs.answerOk = true;
     EXPECT_TRUE(frame->close());
+    EXPECT_EQ(settings.TrendPos, 0);
     EXPECT_EQ(settings.Cx, frame->frameGeometry().width());
     EXPECT_EQ(settings.Cy, frame->frameGeometry().height());
     EXPECT_EQ(settings.EnAutoReadParam, 0);
