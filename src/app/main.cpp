@@ -4,6 +4,7 @@
 #include "app_folders.h"
 #include "main_frame.h"
 #include "settings_store.h"
+#include "simulation_console.h"
 #include "startup_options.h"
 
 #include "link/hidapi/hidapi_device_api.h"
@@ -17,6 +18,7 @@
 
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
                          nullptr,        [&store, &recent] { SaveRecentFiles(store, recent); },
                          monitor.get()};
         CMainFrame frame(std::move(setup));
+        // With simulated instruments, standard input takes commands to them (unplug 1, ...).
+        std::unique_ptr<SimulationConsole> console;
+        if (auto* bus = dynamic_cast<sim::SimulatedDeviceApi*>(backend.get()))
+            console = std::make_unique<SimulationConsole>(
+                STDIN_FILENO, *bus, [&frame](const DeviceEvent& e) { frame.OnDeviceEvent(e); });
         WriteApplicationLook(store);
         frame.show();
         frame.OpenMeterView();

@@ -201,9 +201,13 @@ void CMainFrame::WatchMonitor() {
     monitorNotifier_ = new QSocketNotifier(monitor->fd(), QSocketNotifier::Read);
     connect(monitorNotifier_, &QSocketNotifier::activated, this, [this, monitor] {
         for (const DeviceEvent& event : monitor->ReadEvents())
-            link_->OnDeviceChange(event);
-        UpdateCommandUi();
+            OnDeviceEvent(event);
     });
+}
+
+void CMainFrame::OnDeviceEvent(const DeviceEvent& event) {
+    link_->OnDeviceChange(event);
+    UpdateCommandUi();
 }
 
 QAction* CMainFrame::action(int commandId) const {

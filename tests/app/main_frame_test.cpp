@@ -4,6 +4,7 @@
 #include "app/device_status_pane.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/simulation_console.h"
 #include "app/status_lamp.h"
 
 #include "link/command_ids.h"
@@ -357,6 +358,28 @@ TEST_F(MainFrameTest, StatusPaneAndLampFollowTheLink) {
     frame->frameState().EnAutoReadParam = true;
     frame->link().OnFrameTimer(kLampTimerId);
     EXPECT_EQ(frame->devicePane()->lamp(), LampImage(kLampLightGrey));
+}
+
+TEST_F(MainFrameTest, ConsoleUnplugAndPlugFollowTheInstrument) {
+    SimulationConsole console(-1, bus, [this](const DeviceEvent& e) { frame->OnDeviceEvent(e); });
+    frame->ExecuteCommand(id::kConnect);
+    ASSERT_TRUE(frame->link().link.open);
+    messages.texts.clear();
+
+    console.Feed("unpl");
+    EXPECT_TRUE(frame->link().link.open); // half a line does nothing yet
+    console.Feed("ug 1\n");
+    EXPECT_FALSE(frame->link().link.open);
+    EXPECT_TRUE(frame->link().link.connected); // the link keeps trying
+    EXPECT_TRUE(messages.texts.empty());
+
+    console.Feed("plug 1\r\n");
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Connected to the device: OK"});
+    EXPECT_TRUE(frame->link().link.connected);
+
+    console.Feed("unplug 7\n");
+    EXPECT_FALSE(console.lastError().empty());
+    EXPECT_TRUE(frame->link().link.connected);
 }
 
 TEST_F(MainFrameTest, SimulatedDownloadFromConnectToTheSavedFile) {
