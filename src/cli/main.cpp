@@ -24,6 +24,9 @@ Commands:
                                   --from YYYY-MM-DD --to YYYY-MM-DD)
   chart FILE -o OUT.png [--width W --height H] [RANGE] [--now ...]
                                   the Record view's chart of a record file as a picture
+  export FILE OUT [RANGE] [--now ...]
+                                  the Record view of a record file written to OUT: .xls
+                                  (Excel 97-2003), .xlsx, or any other name as UTF-16 text
   devices                         list the attached instruments
   status [--json]                 the instrument's live reading
   params [--record] [--json]      the instrument's current parameters (--record: those
@@ -57,11 +60,12 @@ Options of the instrument commands:
 Exit status: 0 success, 1 the command failed, 2 wrong usage.
 )";
 
-// `rows` and `chart`, declared on CLI11.
+// `rows`, `chart` and `export`, declared on CLI11.
 int RunRecordViewCommand(const std::string& command, const std::vector<std::string>& args) {
     CLI::App app{"velmora-cli"};
     int status = 0;
     velmora::cli::AddRowsCommand(app, status);
+    velmora::cli::AddExportCommand(app, status);
 #ifdef VELMORA_HAVE_CHART_COMMAND
     velmora::cli::AddChartCommand(app, status);
 #endif
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     // The command may stand after options too ("--simulate=2 devices"): it is the first
     // argument that names a command.
     auto isCommand = [](const std::string& a) {
-        return a == "info" || a == "help" || a == "rows" || a == "chart" ||
+        return a == "info" || a == "help" || a == "rows" || a == "chart" || a == "export" ||
                velmora::cli::IsInstrumentCommand(a);
     };
     auto at = std::find_if(args.begin(), args.end(), isCommand);
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
     }
     if (command == "info")
         return velmora::cli::RunInfo(args);
-    if (command == "rows" || command == "chart")
+    if (command == "rows" || command == "chart" || command == "export")
         return RunRecordViewCommand(command, args);
     if (velmora::cli::IsInstrumentCommand(command))
         return velmora::cli::RunInstrumentCommand(command, args);
