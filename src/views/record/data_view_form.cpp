@@ -1,6 +1,6 @@
 // The controls of form 311 and their places, in dialog units of the form font.
 #include "data_view.h"
-#include "dialog_units.h"
+#include "dialogs/dialog_units.h"
 #include "legend_panel.h"
 #include "param_rows.h"
 #include "record_list_model.h"
@@ -218,7 +218,7 @@ void CDataView::BuildForm() {
 }
 
 void CDataView::PlaceFormControls() {
-    const record::DialogUnits du(font());
+    const DialogUnits du(font());
     for (const Place& p : kPlaces) {
         if (auto it = controls_.find(p.id); it != controls_.end()) {
             it->second->setGeometry(du.Rect(p.x, p.y, p.w, p.h));
