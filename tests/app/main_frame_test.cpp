@@ -313,6 +313,25 @@ TEST_F(MainFrameTest, DroppedRecordFileOpensOnlyTheFirst) {
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velmora Communication Tool - Record[run.1]"));
 }
 
+TEST_F(MainFrameTest, RecordFileNamedAtStartUp) {
+    // Another ending: both views open, nothing is loaded or remembered.
+    const std::string text = dir.filePath("notes.txt").toStdString();
+    std::ofstream(text) << "hello";
+    frame->OpenStartupFile(text);
+    EXPECT_EQ(views.recordMade, 1);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
+    EXPECT_FALSE(frame->frameState().recordLoaded);
+    EXPECT_TRUE(recent.entries().empty());
+
+    // The ending in other letter case still names a record file.
+    const std::string record = WriteRecordFile("start.vrec");
+    frame->OpenStartupFile(record);
+    EXPECT_EQ(views.recordMade, 1);
+    EXPECT_EQ(views.record->loadedRows, std::vector<size_t>{10});
+    EXPECT_EQ(recent.entries(), std::vector<std::string>{record});
+    EXPECT_TRUE(frame->RecordViewActive());
+}
+
 TEST_F(MainFrameTest, RecentEntryOfAMissingFileIsRemoved) {
     const std::string kept = WriteRecordFile("kept.VRec");
     recent.Add(kept);
