@@ -1,72 +1,32 @@
 // velmora-cli: the command-line face of the Velmora Communication Tool.
-#include "info_command.h"
-#include "instrument_commands.h"
+#include "commands.h"
+#include "global_options.h"
+#include "help_formatter.h"
 
-#include <algorithm>
-#include <iostream>
-#include <string>
-#include <vector>
+#include <CLI/CLI.hpp>
 
 namespace {
 
-constexpr const char* kUsage =
-    R"(usage: velmora-cli COMMAND [OPTIONS]
-
-Commands:
-  info [--json] [--rows N] FILE   describe a record file (.VRec): kind, capture time,
-                                  parameters and samples (N rows shown, 0 for all;
-                                  --json prints the whole recording as one JSON object)
-  devices                         list the attached instruments
-  status [--json]                 the instrument's live reading
-  params [--record] [--json]      the instrument's current parameters (--record: those
-                                  of its stored recording)
-  set-params FIELD=VALUE...       write parameters; FIELD as in params --json:
-                                  address, totalRecords, recordInterval, intervalUnit,
-                                  workLed, unitFlags, tempLowLimit, tempHighLimit,
-                                  humiLowLimit, humiHighLimit, alarmMode, startMode,
-                                  co2Limit (values in the block's own encoding)
-  set-time                        set the instrument's clock from the PC
-  stop                            stop a running recording
-  download -o FILE                download the stored recording into a record file
-  --help                          show this text
-
-Options of the instrument commands:
-  --simulate[=N]    N simulated instruments instead of real ones (default 1)
-  --device N        the Nth instrument of `devices` (default: the last one)
-  --yes             answer the questions with OK (otherwise asked on the terminal)
-  --trace           write every report sent and received to standard error
-  --sim-sampling    the simulated instruments are recording
-  --sim-records N   samples stored in each simulated instrument (default 9144)
-
-Exit status: 0 success, 1 the command failed, 2 wrong usage.
-)";
+constexpr const char* kDescription =
+    "velmora-cli: record files and instruments of the Velmora Communication Tool.\n"
+    "Exit status: 0 success, 1 the command failed, 2 wrong usage.";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::cerr << kUsage;
-        return 2;
+    using namespace velmora::cli;
+    CLI::App app(kDescription, "velmora-cli");
+    app.formatter(MakeHelpFormatter());
+    app.require_subcommand(1);
+    CliContext context;
+    AddGlobalOptions(app, context);
+    AddCommands(app, context);
+    RefuseUndeclaredGlobalOptions(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // CLI11 prints the help text or the fault; a fault is wrong usage.
+        return app.exit(error) == 0 ? 0 : 2;
     }
-    // The command may stand after options too ("--simulate=2 devices"): it is the first
-    // argument that names a command.
-    auto isCommand = [](const std::string& a) {
-        return a == "info" || a == "help" || velmora::cli::IsInstrumentCommand(a);
-    };
-    auto at = std::find_if(args.begin(), args.end(), isCommand);
-    if (at == args.end() || args.front() == "--help" || args.front() == "-h")
-        at = args.begin();
-    const std::string command = *at;
-    args.erase(at);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (command == "info")
-        return velmora::cli::RunInfo(args);
-    if (velmora::cli::IsInstrumentCommand(command))
-        return velmora::cli::RunInstrumentCommand(command, args);
-    std::cerr << "velmora-cli: unknown command " << command << "\n" << kUsage;
-    return 2;
+    return context.status;
 }

@@ -1,6 +1,6 @@
 #include "param_assignments.h"
 
-#include <cstdlib>
+#include "whole_number.h"
 
 namespace velmora::cli {
 
@@ -30,27 +30,30 @@ constexpr EditableField kFields[] = {
 
 } // namespace
 
-bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits,
-                           std::vector<ParamAssignment>& out, std::string& error) {
-    out.clear();
-    for (const auto& [name, text] : edits) {
-        const EditableField* field = nullptr;
-        for (const EditableField& f : kFields)
-            if (name == f.name)
-                field = &f;
-        if (field == nullptr) {
-            error = "unknown parameter " + name + " (one of " + EditableParamNames() + ")";
-            return false;
-        }
-        char* end = nullptr;
-        const long v = std::strtol(text.c_str(), &end, 10);
-        const long max = field->width == 1 ? 0xFF : 0xFFFF;
-        if (text.empty() || end == nullptr || *end != '\0' || v < 0 || v > max) {
-            error = "value of " + name + " must be a number from 0 to " + std::to_string(max);
-            return false;
-        }
-        out.push_back({field->offset, field->width, static_cast<uint16_t>(v)});
+bool ParseParamAssignment(const std::string& text, ParamAssignment& out, std::string& error) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        error = "'" + text + "' is not FIELD=VALUE";
+        return false;
     }
+    const std::string name = text.substr(0, eq);
+    const std::string value = text.substr(eq + 1);
+    const EditableField* field = nullptr;
+    for (const EditableField& f : kFields)
+        if (name == f.name)
+            field = &f;
+    if (field == nullptr) {
+        error = "unknown parameter " + name + " (one of " + EditableParamNames() + ")";
+        return false;
+    }
+    const uint64_t max = field->width == 1 ? 0xFF : 0xFFFF;
+    int64_t v = 0;
+    if (!ReadWholeNumber(value, 0, max, v)) {
+        error = "value '" + value + "' of " + name + " is not a whole number " +
+                WholeNumberRangeText(0, max);
+        return false;
+    }
+    out = {field->offset, field->width, static_cast<uint16_t>(v)};
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "model/param_block.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace velmora::cli {
@@ -15,9 +14,9 @@ struct ParamAssignment {
     uint16_t value;
 };
 
-// Checks every edit; on an unknown field or a value out of range returns false and names it.
-bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits,
-                           std::vector<ParamAssignment>& out, std::string& error);
+// Reads one FIELD=VALUE; on an unknown field or a value that is not a whole number within the
+// field's width returns false and names the fault in `error`.
+bool ParseParamAssignment(const std::string& text, ParamAssignment& out, std::string& error);
 void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock& block);
 // The names accepted, comma separated.
 std::string EditableParamNames();
