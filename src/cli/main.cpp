@@ -2,14 +2,15 @@
 #include "commands.h"
 #include "global_options.h"
 #include "help_formatter.h"
+#include "tool_documents.h"
 
 #include <CLI/CLI.hpp>
 
 namespace {
 
 constexpr const char* kDescription =
-    "velmora-cli: record files and instruments of the Velmora Communication Tool.\n"
-    "Exit status: 0 success, 1 the command failed, 2 wrong usage.";
+    "record files and instruments of the Velmora Communication Tool";
+constexpr const char* kExitStatus = "Exit status: 0 success, 1 the command failed, 2 wrong usage.";
 
 } // namespace
 
@@ -17,10 +18,13 @@ int main(int argc, char** argv) {
     using namespace velmora::cli;
     CLI::App app(kDescription, "velmora-cli");
     app.formatter(MakeHelpFormatter());
+    app.footer(kExitStatus);
+    app.set_version_flag("--version", VELMORA_VERSION);
     app.require_subcommand(1);
     CliContext context;
     AddGlobalOptions(app, context);
     AddCommands(app, context);
+    AddDocumentCommands(app, context, VELMORA_VERSION);
     RefuseUndeclaredGlobalOptions(app);
     try {
         app.parse(argc, argv);
