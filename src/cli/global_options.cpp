@@ -33,8 +33,8 @@ void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
         ->group("Instrument options");
 }
 
-void AddJsonOption(CLI::App& app, bool& json, const std::string& description) {
-    app.add_flag("--json", json, description);
+CLI::Option* AddJsonOption(CLI::App& app, bool& json, const std::string& description) {
+    return app.add_flag("--json", json, description);
 }
 
 void AddGlobalOptions(CLI::App& app, CliContext& context) {

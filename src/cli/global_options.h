@@ -11,7 +11,7 @@ namespace velmora::cli {
 // --simulate[=N], --device N, --trace, --yes, --sim-sampling, --sim-records N.
 void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options);
 // --json.
-void AddJsonOption(CLI::App& app, bool& json, const std::string& description);
+CLI::Option* AddJsonOption(CLI::App& app, bool& json, const std::string& description);
 // Both, on the tool itself.
 void AddGlobalOptions(CLI::App& app, CliContext& context);
 // Every command refuses each option of the tool that it does not declare itself. Call once

@@ -2,6 +2,8 @@
 
 #include "whole_number.h"
 
+#include "model/param_form.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -11,6 +13,25 @@ struct EditableField {
     size_t offset;
     int width;
 };
+
+// The unit bits the dialog writes: bit 0 the temperature unit, bits 4 and 5 the pressure unit.
+constexpr long kDialogUnitBits = 0x31;
+
+// What the Set Parameters dialog could store in a field; a value it could not is refused.
+// An empty text means any value of the field's width.
+std::string DialogRangeError(const EditableField& f, long v, int kind) {
+    const std::string name = f.name;
+    if (name == "totalRecords" && (v < 1 || v > LargestTotalRecords(kind)))
+        return "totalRecords must be from 1 to " + std::to_string(LargestTotalRecords(kind));
+    if (name == "recordInterval" && v < 1)
+        return "recordInterval must be from 1 to 255";
+    if (name == "intervalUnit" && v > 2)
+        return "intervalUnit must be 0 (Sec), 1 (Min) or 2 (Hour)";
+    if (name == "unitFlags" && (v & ~kDialogUnitBits) != 0)
+        return "unitFlags may hold only bit 0 (1: Fahrenheit) and bits 4 and 5 (pressure unit "
+               "0 hPa, 16 kPa, 32 inHg, 48 PSI)";
+    return {};
+}
 
 constexpr EditableField kFields[] = {
     {"address", param_offset::address, 1},
@@ -30,14 +51,8 @@ constexpr EditableField kFields[] = {
 
 } // namespace
 
-bool ParseParamAssignment(const std::string& text, ParamAssignment& out, std::string& error) {
-    const size_t eq = text.find('=');
-    if (eq == std::string::npos) {
-        error = "'" + text + "' is not FIELD=VALUE";
-        return false;
-    }
-    const std::string name = text.substr(0, eq);
-    const std::string value = text.substr(eq + 1);
+bool ParseParamAssignment(const std::string& name, const std::string& value, int kind,
+                          ParamAssignment& out, std::string& error) {
     const EditableField* field = nullptr;
     for (const EditableField& f : kFields)
         if (name == f.name)
@@ -53,6 +68,10 @@ bool ParseParamAssignment(const std::string& text, ParamAssignment& out, std::st
                 WholeNumberRangeText(0, max);
         return false;
     }
+    if (std::string range = DialogRangeError(*field, static_cast<long>(v), kind); !range.empty()) {
+        error = range;
+        return false;
+    }
     out = {field->offset, field->width, static_cast<uint16_t>(v)};
     return true;
 }
@@ -64,6 +83,13 @@ void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock
         else
             block.setU16(a.offset, a.value);
     }
+}
+
+bool IsParamFieldName(const std::string& name) {
+    for (const EditableField& f : kFields)
+        if (name == f.name)
+            return true;
+    return false;
 }
 
 std::string EditableParamNames() {

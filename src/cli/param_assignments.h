@@ -14,9 +14,15 @@ struct ParamAssignment {
     uint16_t value;
 };
 
-// Reads one FIELD=VALUE; on an unknown field or a value that is not a whole number within the
-// field's width returns false and names the fault in `error`.
-bool ParseParamAssignment(const std::string& text, ParamAssignment& out, std::string& error);
+// Reads one FIELD=VALUE for an instrument of `kind`. Returns false and names the fault in
+// `error` on an unknown field, a value that is not a whole number within the field's width,
+// or one that the Set Parameters dialog could not store for the kind (interval 1-255, total
+// records 1 to the kind's largest choice, interval unit 0-2, only the unit bits the dialog
+// writes).
+bool ParseParamAssignment(const std::string& name, const std::string& value, int kind,
+                          ParamAssignment& out, std::string& error);
+// True when the name is one of the raw field names.
+bool IsParamFieldName(const std::string& name);
 void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock& block);
 // The names accepted, comma separated.
 std::string EditableParamNames();

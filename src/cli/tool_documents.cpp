@@ -2,6 +2,8 @@
 
 #include "help_formatter.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -10,20 +12,32 @@ namespace velmora::cli {
 
 namespace {
 
-// Text for troff: backslashes doubled, dashes as minus signs, no line starting a request.
+// Text for troff: backslashes doubled, dashes as minus signs, no line starting a request,
+// characters beyond ASCII as Unicode escapes.
 std::string Troff(const std::string& text) {
     std::string out;
     bool lineStart = true;
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (lineStart && (c == '.' || c == '\''))
             out += "\\&";
-        if (c == '\\')
-            out += "\\e";
-        else if (c == '-')
-            out += "\\-";
-        else
-            out += c;
         lineStart = c == '\n';
+        if (c == '\\') {
+            out += "\\e";
+        } else if (c == '-') {
+            out += "\\-";
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            // A UTF-8 sequence: its length from the first byte, its code point from all.
+            const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            uint32_t code = length == 1 ? 0xFFFD : c & (0x7Fu >> length);
+            for (size_t k = 1; k < length && i + 1 < text.size(); ++k)
+                code = (code << 6) | (static_cast<unsigned char>(text[++i]) & 0x3Fu);
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "\\[u%04X]", static_cast<unsigned>(code));
+            out += buf;
+        }
     }
     return out;
 }
@@ -103,6 +117,8 @@ std::string ManPage(CLI::App& app, const std::string& version) {
                 list += (list.empty() ? "" : ", ") + s;
             out += ".PP\nAlso takes the options of the tool: " + Troff(list) + ".\n";
         }
+        if (!command->get_footer().empty())
+            out += ".PP\n.nf\n" + Troff(command->get_footer()) + "\n.fi\n";
     }
 
     out += ".SH OPTIONS\n";

@@ -85,12 +85,13 @@ bool InstrumentLink::OnRecvTestData() {
     }
     frame.pollingEnabled = false;
 
-    // A count beyond the raw recording's room is cut to the samples that fit.
+    // A count beyond what the record file keeps is cut before the transfer, so no packet is
+    // fetched for samples that would be dropped and the operator is told the true count.
     const int stored = header.testRecords();
-    const int fit = SamplesThatFit(state.DeviceKind);
-    const bool cut = stored > fit;
+    const int kept = SamplesKept(state.DeviceKind);
+    const bool cut = stored > kept;
     if (cut)
-        header.setTestRecords(static_cast<uint16_t>(fit));
+        header.setTestRecords(static_cast<uint16_t>(kept));
     const DownloadPlan plan = PlanDownload(header.testRecords(), state.DeviceKind);
 
     ports_.progress.SetLineCount(2);
@@ -121,8 +122,8 @@ bool InstrumentLink::OnRecvTestData() {
     frame.pollingEnabled = true;
     if (cut)
         ReportInfo(ports_.messages,
-                   "The instrument holds %d records; the first %d fit the download buffer and "
-                   "were kept.",
+                   "The instrument holds %d records; the first %d were downloaded and kept, "
+                   "as many as a record file holds.",
                    stored, plan.count);
 
     if (!SaveRecordingAs())

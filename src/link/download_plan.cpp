@@ -4,6 +4,7 @@
 
 #include "model/device_kind.h"
 #include "model/record_buffer.h"
+#include "model/record_file.h"
 
 #include <algorithm>
 
@@ -12,6 +13,12 @@ namespace velmora {
 int SamplesThatFit(int kind) {
     const int b = BytesPerSample(kind);
     return static_cast<int>((kRecordBufferSize - kRecordHeaderSize) / static_cast<size_t>(b));
+}
+
+int SamplesKept(int kind) {
+    const int fit = SamplesThatFit(kind);
+    const auto format = FormatOfKind(kind);
+    return format ? std::min(fit, static_cast<int>(format->maxCount)) : fit;
 }
 
 DownloadPlan PlanDownload(int count, int kind) {

@@ -21,6 +21,9 @@ struct DownloadPlan {
 
 // The samples of the kind that fit the raw recording after its header.
 int SamplesThatFit(int kind);
+// The samples of the kind a download keeps: what fits the raw recording and what its record
+// file holds (the kind's count cap), whichever is fewer.
+int SamplesKept(int kind);
 // The plan for `count` samples of the kind; count must already fit.
 DownloadPlan PlanDownload(int count, int kind);
 // c: the samples packet p carries (the last one carries the remainder).

@@ -50,7 +50,8 @@ bool HidLink::SendReport(std::span<const uint8_t> report) {
     const size_t length = (id == report_id::kRecordControl || id == report_id::kPacketRequest)
                               ? CappedOutputLength()
                               : CappedInputLength();
-    if (api_.SetOutputReportInterrupt(handle, send_.data(), length) != kHidSuccess) {
+    // A report longer than the device's report would go out cut: not sent, a failed transfer.
+    if (length < n || api_.SetOutputReportInterrupt(handle, send_.data(), length) != kHidSuccess) {
         CloseLink();
         return false;
     }
@@ -61,7 +62,9 @@ bool HidLink::FetchReport(uint8_t reportId) {
     const size_t length = CappedInputLength();
     reply_.fill(0);
     reply_[0] = reportId;
-    if (api_.GetInputReportControl(handle, reply_.data(), length) != kHidSuccess) {
+    // Bytes beyond a shorter report would read as zeros: such a device fails every fetch.
+    if (length < kMinInputReportLength ||
+        api_.GetInputReportControl(handle, reply_.data(), length) != kHidSuccess) {
         CloseLink();
         return false;
     }

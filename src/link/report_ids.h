@@ -32,5 +32,8 @@ constexpr size_t kChunkPayloadOffset = 2;
 // Sample bytes carried by one data packet (report bytes 1 to 60).
 constexpr size_t kPacketPayload = 60;
 constexpr size_t kPacketPayloadOffset = 1;
+// Every input report of the protocol carries the report ID and 60 bytes (status, chunk with
+// its sequence byte, or packet); a device whose input reports are shorter cannot carry it.
+constexpr size_t kMinInputReportLength = 1 + kPacketPayload;
 
 } // namespace velmora

@@ -5,6 +5,9 @@
 
 namespace velmora {
 
+// The caption of every message box and question.
+constexpr const char* kApplicationTitle = "Velmora Communication Tool";
+
 // The longest message text shown, in characters; longer texts are cut.
 constexpr size_t kMessageCapacity = 1024;
 

@@ -62,35 +62,6 @@ std::string AlarmModeText(uint8_t mode) {
     }
 }
 
-std::string SerialText(const ParamBlock& b) {
-    std::string out;
-    for (size_t i = 0; i < kSerialNumberLength; ++i) {
-        const uint8_t c = b.serialByte(i);
-        if (c == 0)
-            break;
-        AppendUtf8(out, c); // one character per byte
-    }
-    return out;
-}
-
-std::string TestNameText(const ParamBlock& b) {
-    std::string out;
-    for (size_t i = 0; i < kTestNameLength; ++i) {
-        uint32_t unit = b.testNameUnit(i);
-        if (unit == 0)
-            break;
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < kTestNameLength) {
-            const uint32_t low = b.testNameUnit(i + 1);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        AppendUtf8(out, unit);
-    }
-    return out;
-}
-
 } // namespace
 
 std::string_view ParamLabel(size_t index) {
@@ -136,7 +107,7 @@ void FormatParams(const ParamBlock* block, int kind, ParamText& out) {
 
     if (b.address() != 255)
         t[kRowAddress] = FormatText("%d", b.address());
-    t[kRowSerialNumber] = SerialText(b);
+    t[kRowSerialNumber] = SerialNumberText(b);
     t[kRowTestName] = TestNameText(b);
     t[kRowTotalRecords] = FormatText("%d", b.totalRecords());
     t[kRowTestRecords] = FormatText("%d", b.testRecords());
@@ -183,6 +154,35 @@ void FormatParams(const ParamBlock* block, int kind, ParamText& out) {
 
     for (size_t i = 0; i < kParamRowCount; ++i)
         CutToChars(t[i], kRows[i].capacity - 1);
+}
+
+std::string SerialNumberText(const ParamBlock& b) {
+    std::string out;
+    for (size_t i = 0; i < kSerialNumberLength; ++i) {
+        const uint8_t c = b.serialByte(i);
+        if (c == 0)
+            break;
+        AppendUtf8(out, c); // one character per byte
+    }
+    return out;
+}
+
+std::string TestNameText(const ParamBlock& b) {
+    std::string out;
+    for (size_t i = 0; i < kTestNameLength; ++i) {
+        uint32_t unit = b.testNameUnit(i);
+        if (unit == 0)
+            break;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < kTestNameLength) {
+            const uint32_t low = b.testNameUnit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        AppendUtf8(out, unit);
+    }
+    return out;
 }
 
 } // namespace velmora

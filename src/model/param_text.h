@@ -56,6 +56,12 @@ struct ParamText {
 // the block under the kind.
 void FormatParams(const ParamBlock* block, int kind, ParamText& out);
 
+// The serial number's bytes as characters, up to the first 0 byte.
+std::string SerialNumberText(const ParamBlock& block);
+// The test name's UTF-16 units as UTF-8, up to the first 0 unit; a pair of surrogates is one
+// character.
+std::string TestNameText(const ParamBlock& block);
+
 // The device name shown in the status pane: "Meter" for kinds 1 to 8, empty otherwise.
 std::string_view ModelCaption(int kind);
 

@@ -2,15 +2,11 @@
 
 #include "byte_order.h"
 #include "device_kind.h"
+#include "safe_file.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -35,19 +31,6 @@ constexpr std::array<RecordFileFormat, 9> kFormats{{
 
 static_assert(LargestRead(14224, 9) <= kRecordBufferSize, "every file fits the raw recording");
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<RecordFileFormat> FormatOfMagic(uint32_t magic) {
@@ -69,36 +52,26 @@ std::optional<RecordFileFormat> FormatOfKind(int kind) {
     return std::nullopt;
 }
 
-bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path) {
+size_t PrepareRecordFile(int kind, RecordBuffer& raw) {
     const auto format = FormatOfKind(kind);
-    if (!format || path.empty())
-        return false;
-
-    std::string temp = path + ".XXXXXX";
-    std::vector<char> name(temp.begin(), temp.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    temp = name.data();
-
+    if (!format)
+        return 0;
     raw.setMagic(format->magic);
     if (raw.testRecords() > format->maxCount)
         raw.setTestRecords(static_cast<uint16_t>(format->maxCount));
-    const size_t size =
-        kRecordHeaderSize + raw.testRecords() * static_cast<size_t>(BytesPerSample(kind));
+    return kRecordHeaderSize + raw.testRecords() * static_cast<size_t>(BytesPerSample(kind));
+}
 
-    // mkstemp creates the file for the owner only; give it the mode a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    ok = ok && WriteAll(fd, raw.bytes.data(), size);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path) {
+    if (!FormatOfKind(kind))
+        return false;
+    SafeFileWriter writer;
+    if (writer.Begin(path) != SafeFileStatus::Ok)
+        return false;
+    const size_t size = PrepareRecordFile(kind, raw);
+    if (!writer.Write(raw.bytes.data(), size))
+        return false; // the writer's destructor removes the temporary file
+    return writer.Commit() == SafeFileStatus::Ok;
 }
 
 int ReadRecordFile(RecordBuffer& raw, const std::string& path) {

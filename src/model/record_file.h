@@ -23,9 +23,13 @@ std::optional<RecordFileFormat> FormatOfMagic(uint32_t magic);
 std::optional<RecordFileFormat> FormatOfKind(int kind);
 
 // Sets the magic for the kind and caps testRecords at the kind's largest count in the raw
-// recording itself, then writes header and samples. The file is written beside the target
-// under a temporary name and replaces the target only when every write and the close have
-// succeeded, so a failed save leaves an existing file as it was. Returns false on any failure.
+// recording itself; returns the number of bytes of the file (header and samples, from the start
+// of the raw recording), or 0 for a kind without a record file.
+size_t PrepareRecordFile(int kind, RecordBuffer& raw);
+
+// PrepareRecordFile, then writes the file through SafeFileWriter: a failed save leaves an
+// existing file as it was, a link at the path is saved through, the file's mode is kept, and a
+// path that is no regular file or is read-only is refused. Returns false on any failure.
 bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path);
 
 // Reads a record file into the raw recording and returns the kind of its magic, or 0 when the

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -14,6 +16,9 @@ size_t CharCount(const std::string& text);
 void CutToChars(std::string& text, size_t maxChars);
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, uint32_t codePoint);
+// The code points of a UTF-8 text; a byte that does not start a well-formed character
+// gives U+FFFD.
+std::vector<uint32_t> DecodeUtf8(std::string_view text);
 // printf-style formatting into a std::string of any length.
 std::string FormatTextV(const char* format, va_list args);
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -46,7 +46,7 @@ class ManPageTest(unittest.TestCase):
             cls.page = f.read()
 
     def test_renders_without_warnings(self):
-        r = subprocess.run(["groff", "-man", "-ww", "-z"], input=self.page,
+        r = subprocess.run(["groff", "-Tutf8", "-man", "-ww", "-z"], input=self.page,
                            capture_output=True, text=True)
         self.assertEqual((r.returncode, r.stderr), (0, ""))
 

@@ -106,6 +106,10 @@ class NumberTest(unittest.TestCase):
         "--rows": ["info", "--rows", "{}", "FILE"],
         "set-params": ["set-params", "--simulate", "co2Limit={}"],
         "set-params 1 byte": ["set-params", "--simulate", "workLed={}"],
+        "--days": ["rows", "FILE", "--days", "{}"],
+        "--months": ["rows", "FILE", "--months", "{}"],
+        "--width": ["chart", "FILE", "-o", "OUT", "--width", "{}"],
+        "--height": ["chart", "FILE", "-o", "OUT", "--height", "{}"],
     }
     BAD = {
         "--simulate": ["-1", "0", "17", "99999999999999999999", "abc", "1.5", "0x3", "+2", " 2"],
@@ -115,6 +119,10 @@ class NumberTest(unittest.TestCase):
                    "5 "],
         "set-params": ["-1", "", "65536", "4294967296", "abc", "12.5"],
         "set-params 1 byte": ["-1", "", "256", "abc"],
+        "--days": ["-1", "", "0", "301", "4294967297", "abc", "1.5"],
+        "--months": ["-1", "", "31", "99999999999999999999", "x1"],
+        "--width": ["-1", "", "199", "8001", "4294967496", "abc", "640px"],
+        "--height": ["-200", "", "8001", "1e3"],
     }
     GOOD = {
         "--simulate": ["1", "16"],
@@ -123,6 +131,10 @@ class NumberTest(unittest.TestCase):
         "--rows": ["0", "18446744073709551615"],
         "set-params": ["0", "65535"],
         "set-params 1 byte": ["255"],
+        "--days": ["1", "300"],
+        "--months": ["1", "30"],
+        "--width": ["200"],
+        "--height": ["200"],
     }
 
     def setUp(self):
@@ -135,10 +147,18 @@ class NumberTest(unittest.TestCase):
         self.dir.cleanup()
 
     def args(self, option, value):
-        return [a.replace("{}", value).replace("FILE", self.file) for a in self.OPTIONS[option]]
+        out = os.path.join(self.dir.name, "chart.png")
+        return [a.replace("{}", value).replace("FILE", self.file).replace("OUT", out)
+                for a in self.OPTIONS[option]]
+
+    def options(self, table):
+        """The table's options whose command this build has (chart needs the trend chart)."""
+        for option, values in table.items():
+            if run(self.OPTIONS[option][0], "--help").returncode == 0:
+                yield option, values
 
     def test_malformed_and_out_of_range_numbers_are_refused(self):
-        for option, values in self.BAD.items():
+        for option, values in self.options(self.BAD):
             for value in values:
                 with self.subTest(option=option, value=value):
                     r = run(*self.args(option, value))
@@ -147,7 +167,7 @@ class NumberTest(unittest.TestCase):
                     self.assertIn(repr(value)[1:-1].encode(), r.stderr)
 
     def test_numbers_at_the_limits_are_taken(self):
-        for option, values in self.GOOD.items():
+        for option, values in self.options(self.GOOD):
             for value in values:
                 with self.subTest(option=option, value=value):
                     r = run(*self.args(option, value))
@@ -160,6 +180,11 @@ class NumberTest(unittest.TestCase):
                 r = run(*args)
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(len(r.stdout.splitlines()), 3)
+        for args in (["--json", "rows", self.file], ["rows", self.file, "--json"]):
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn("headers", json.loads(r.stdout))
         # An option the command does not take is refused in either position.
         for args in (["--json", "devices", "--simulate"], ["devices", "--simulate", "--json"],
                      ["--simulate", "info", self.file], ["info", "--simulate", self.file],
@@ -170,8 +195,8 @@ class NumberTest(unittest.TestCase):
     def test_help_of_the_tool_and_of_every_command(self):
         r = run("--help")
         self.assertEqual(r.returncode, 0)
-        commands = ["info", "devices", "status", "params", "set-params", "set-time", "stop",
-                    "download"]
+        commands = ["info", "rows", "devices", "status", "params", "set-params", "set-time",
+                    "stop", "download"]
         for command in commands:
             self.assertIn(command.encode(), r.stdout)
             with self.subTest(command=command):

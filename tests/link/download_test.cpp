@@ -35,6 +35,10 @@ TEST(DownloadPlanTest, PacketArithmetic) {
         }
     }
     EXPECT_EQ(SamplesThatFit(8), 18710);
+    // The record file's cap, where it is below the buffer's room.
+    const std::pair<int, int> kept[] = {{8, 9144}, {5, 14224}, {2, 21336}, {3, 32512}};
+    for (auto [kind, count] : kept)
+        EXPECT_EQ(SamplesKept(kind), count) << kind;
 }
 
 TEST(DownloadPlanTest, PacingAndPercent) {
@@ -234,24 +238,36 @@ TEST_F(DownloadTest, HeaderFailureEndsSilently) {
     EXPECT_FALSE(link.link.open);
 }
 
-TEST_F(DownloadTest, CountBeyondTheBufferKeepsWhatFits) {
-    auto& meter = ConnectOne(sim::InstrumentConfig{.storedRecords = 20000});
-    ASSERT_TRUE(Download());
-    const int fit = SamplesThatFit(8);
-    EXPECT_EQ(meter.packetRequests, (fit + 7) / 8);
-    EXPECT_EQ(ui.beginRange, fit);
-    EXPECT_TRUE(ui.HasMessage(
-        MessageKind::Information,
-        "The instrument holds 20000 records; the first 18710 fit the download buffer and were "
-        "kept."));
-    EXPECT_EQ(frame.recordBuffer->length, kRecordBufferSize - (kRecordBufferSize - 96) % 7);
-    EXPECT_TRUE(std::equal(meter.samples.begin(), meter.samples.begin() + fit * 7,
-                           frame.recordBuffer->bytes.begin() + kRecordHeaderSize));
-    // The record file keeps its own cap for the kind.
-    auto raw = MakeRecordBuffer();
-    ASSERT_EQ(ReadRecordFile(*raw, (dir / "rec.VRec").string()), 8);
-    EXPECT_EQ(raw->testRecords(), 9144);
-    EXPECT_EQ(state.recordParams.testRecords(), fit);
+TEST_F(DownloadTest, ACountBeyondTheRecordFileIsCutBeforeTheTransferAndSaid) {
+    const struct {
+        int stored;
+        bool cut;
+    } cases[] = {{20000, true}, {9145, true}, {9144, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        auto& meter = ConnectOne(sim::InstrumentConfig{.storedRecords = c.stored});
+        meter.packetRequests = 0;
+        ui.beginRange = -1;
+        ASSERT_TRUE(Download());
+        const int kept = SamplesKept(8);
+        ASSERT_EQ(kept, 9144);
+        EXPECT_EQ(meter.packetRequests, (kept + 7) / 8) << "transferred samples that are dropped";
+        EXPECT_EQ(ui.beginRange, kept);
+        const std::string said = "The instrument holds " + std::to_string(c.stored) +
+                                 " records; the first 9144 were downloaded and kept, as many as "
+                                 "a record file holds.";
+        EXPECT_EQ(ui.HasMessage(MessageKind::Information, said), c.cut);
+        EXPECT_EQ(frame.recordBuffer->length, kRecordHeaderSize + kept * 7u);
+        EXPECT_TRUE(std::equal(meter.samples.begin(), meter.samples.begin() + kept * 7,
+                               frame.recordBuffer->bytes.begin() + kRecordHeaderSize));
+        auto raw = MakeRecordBuffer();
+        ASSERT_EQ(ReadRecordFile(*raw, (dir / "rec.VRec").string()), 8);
+        EXPECT_EQ(raw->testRecords(), kept);
+        EXPECT_EQ(state.recordParams.testRecords(), kept);
+        EXPECT_EQ(frame.recordSet.rowCount(), static_cast<size_t>(kept));
+        link.OnDisconnect();
+        api.Unplug(api.slotCount() - 1);
+    }
 }
 
 TEST_F(DownloadTest, CancelledSaveLeavesTheRecordViewAlone) {

@@ -112,6 +112,31 @@ TEST_F(HidLinkTest, ReportLengthsFollowTheReportAndAreCappedAt256) {
     }
 }
 
+TEST_F(HidLinkTest, ReportsTooShortForTheProtocolAreFailedTransfers) {
+    // Input reports of 40 bytes would leave status bytes, chunk and packet bytes as zeros;
+    // output reports of 2 bytes would cut the 3-byte control report.
+    const struct {
+        size_t inputLength, outputLength;
+        bool fetchOk, controlOk;
+    } cases[] = {{40, 65, false, true}, {61, 2, true, false}, {60, 3, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inputLength);
+        sim::SimulatedDeviceApi bus(clock);
+        const int slot = bus.Attach(sim::InstrumentConfig{.inputReportLength = c.inputLength,
+                                                          .outputReportLength = c.outputLength});
+        HidLink hid(bus, clock);
+        hid.selectedIndex = 0;
+        ASSERT_TRUE(hid.EnsureOpen());
+        EXPECT_EQ(hid.FetchReport(report_id::kStatus), c.fetchOk);
+        EXPECT_EQ(hid.open, c.fetchOk);
+        ASSERT_TRUE(hid.EnsureOpen());
+        const uint8_t stopReport[] = {report_id::kRecordControl, 0, 0};
+        EXPECT_EQ(hid.SendReport(stopReport), c.controlOk);
+        EXPECT_EQ(hid.open, c.controlOk);
+        EXPECT_EQ(bus.instrument(slot).outputReports.size(), c.controlOk ? 1u : 0u);
+    }
+}
+
 TEST_F(HidLinkTest, WrongSequenceBytesAreRetriedUpToFourReadsPerChunk) {
     const int slot = api.Attach();
     auto& meter = api.instrument(slot);

@@ -37,7 +37,7 @@ QString TrendState::XLabelText(double tick) const {
     if (timeLabels) {
         const int i = TruncToInt(tick);
         if (i >= 0 && i < sampleCount) {
-            return FormatTime(xArray[static_cast<std::size_t>(i)]);
+            return FormatTime(XArrayAt(i));
         }
         return {};
     }

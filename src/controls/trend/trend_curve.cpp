@@ -2,6 +2,7 @@
 #include "trend_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace velmora::trend {
@@ -9,7 +10,9 @@ namespace velmora::trend {
 CurveLayout TrendState::ComputeCurve(int channel) const {
     CurveLayout out;
     out.channel = channel;
-    if (!IsVisible(channel) || visibleCount <= 0) {
+    // A plot below the smallest paintable size is not painted, so it has no curve.
+    if (!IsVisible(channel) || visibleCount <= 0 || plotWidth < kMinPlotPixels ||
+        plotHeight < kMinPlotPixels) {
         return out;
     }
     const int r = markerRadius;
@@ -17,14 +20,20 @@ CurveLayout TrendState::ComputeCurve(int channel) const {
     const int end = firstVisible + visibleCount;
     out.points.reserve(static_cast<std::size_t>(std::min(visibleCount, plotWidth * 2 + 2)));
     Point prev{};
+    bool started = false;
     for (int k = first; k < end; ++k) {
+        // A value that is not a finite number has no row: the curve passes over it.
+        const float value = Value(channel, k);
+        if (!std::isfinite(value)) {
+            continue;
+        }
         const int x = ColumnOfX(RawXPosition(k));
-        if (k > first && x == prev.x && k != selectedSample) {
+        if (started && x == prev.x && k != selectedSample) {
             continue; // same column: skipped completely
         }
-        const int y = RowOf(channel, Value(channel, k));
+        const int y = RowOf(channel, value);
         out.points.push_back({x, y});
-        if (k > first && r > 0 &&
+        if (started && r > 0 &&
             (std::abs(x - prev.x) > r || (x == prev.x && std::abs(y - prev.y) > r))) {
             out.markers.push_back({x, y});
         }
@@ -33,6 +42,7 @@ CurveLayout TrendState::ComputeCurve(int channel) const {
             out.selected = {x, y};
         }
         prev = {x, y};
+        started = true;
     }
     if (out.selectedReached) {
         const int sx = out.selected.x;

@@ -8,9 +8,8 @@ namespace velmora::trend {
 
 void TrendState::ComposeLegendTexts(int sample) {
     if (timeLabels) {
-        readoutTexts[0] = visibleCount > 0
-                              ? FormatTime(xArray[static_cast<std::size_t>(ClampToWindow(sample))])
-                              : QString();
+        readoutTexts[0] =
+            visibleCount > 0 ? FormatTime(XArrayAt(ClampToWindow(sample))) : QString();
     } else {
         QString t = FormatFixed(VisibleXPosition(sample), xReadoutDecimals);
         t += QLatin1Char(' ');

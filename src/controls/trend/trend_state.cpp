@@ -92,6 +92,11 @@ bool TrendState::SetStorage(int newChannelCount, int newSampleCount, const int* 
     sampleCount = newCapacity;
     channelCount = newChannelCount;
     selectedSample = -1;
+    // The visible window is recomputed by the next SetXRange or SetXSpan; until then it must
+    // not name samples that no longer exist.
+    firstVisible = std::clamp(firstVisible, 0, std::max(sampleCount - 1, 0));
+    visibleCount = std::clamp(visibleCount, 0, sampleCount - firstVisible);
+    readoutSample = std::clamp(readoutSample, 0, std::max(sampleCount - 1, 0));
     RecomputeScrollBar();
     return true;
 }
@@ -444,6 +449,9 @@ int TrendState::SelectSample(int index) {
             continue; // py is 0 (or meaningless): nothing to centre on
         }
         const double v = Value(c, index);
+        if (!std::isfinite(v)) {
+            continue; // a value that is not a number has no row to centre on
+        }
         const int row = RowOf(c, v);
         if (row >= b.top && row <= b.bottom - 1) {
             continue;
@@ -464,6 +472,13 @@ int TrendState::XPositionOf(int sample) const {
     if (timeLabels) {
         return sample;
     }
+    if (sample < 0 || static_cast<std::size_t>(sample) >= xArray.size()) {
+        return 0;
+    }
+    return xArray[static_cast<std::size_t>(sample)];
+}
+
+std::int32_t TrendState::XArrayAt(int sample) const {
     if (sample < 0 || static_cast<std::size_t>(sample) >= xArray.size()) {
         return 0;
     }

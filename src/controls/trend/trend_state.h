@@ -223,6 +223,7 @@ public:
     bool IsConfigured(int channel) const { return channel >= 0 && channel < channelCount; }
     bool IsVisible(int channel) const { return IsConfigured(channel) && channels[channel].visible; }
     int XPositionOf(int sample) const;          // sample index or x array entry
+    std::int32_t XArrayAt(int sample) const;    // x array entry; 0 outside the array
     int ClampToWindow(int sample) const;        // F + clamp(k - F, 0, V - 1); F when V = 0
     int VisibleXPosition(int sample) const;     // 0 when V = 0
     float Value(int channel, int sample) const; // value for drawing
@@ -331,8 +332,12 @@ public:
 
 private:
     void RequestRefresh() { refreshRequested_ = true; }
+    // Sample index or x array entry; 0 for an index outside the x array.
     std::int32_t RawXPosition(int sample) const {
-        return timeLabels ? sample : xArray[static_cast<std::size_t>(sample)];
+        if (timeLabels) {
+            return sample;
+        }
+        return XArrayAt(sample);
     }
 
     bool refreshRequested_ = false;

@@ -6,6 +6,7 @@
 
 #include <hidapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -122,8 +123,10 @@ HidStatus HidapiDeviceApi::Open(HidHandle* handle, int index, uint16_t vid, uint
         opened.identity = DeviceIdentityFromDevpath(*devpath).value_or(std::string());
     const auto descriptor = sysfs_.ReportDescriptor(nodePath);
     const auto lengths = descriptor ? ParseReportLengths(*descriptor) : std::nullopt;
-    if (lengths && lengths->input > 0)
+    if (lengths && lengths->input > 0) {
         opened.inputLength = lengths->input;
+        opened.inputLengthKnown = true;
+    }
     if (lengths && lengths->output > 0)
         opened.outputLength = lengths->output;
 
@@ -211,6 +214,13 @@ HidStatus HidapiDeviceApi::GetInputReportControl(HidHandle handle, uint8_t* buff
     // the report's data after it, returning the byte count including the ID byte.
     const int read = hid_get_input_report(device->device, buffer, length);
     if (read <= 0)
+        return kHidTransferFailed;
+    // A short reply is a failed transfer: the bytes that never came must not read as data.
+    // With a length from the descriptor the whole report must come; without one, at least the
+    // bytes that every reply of the protocol carries.
+    const size_t required =
+        device->inputLengthKnown ? length : std::min(length, kProtocolInputReportLength);
+    if (static_cast<size_t>(read) < required)
         return kHidTransferFailed;
     return kHidSuccess;
 }

@@ -18,11 +18,16 @@
 // cannot be read or parsed, or declares no report in a direction, that direction's length is
 // kFallbackReportLength (report ID + 64).
 //
+// An input report shorter than asked for is a failed transfer (kHidTransferFailed), never a
+// success with the missing bytes left as they were: the whole length when it came from the
+// descriptor, and at least kProtocolInputReportLength bytes when the length is the fallback.
+//
 // The path string (kHidPathString) is the identity of FormatDeviceIdentity, derived from the
 // hidraw node's place in sysfs, so it survives a re-plug into the same USB port; the monitor of
 // udev_device_monitor.h reports arrival and removal under the same identity.
 #include "link/hid_device_api.h"
 #include "link/hidapi/hidraw_sysfs.h"
+#include "link/report_ids.h"
 
 #include <array>
 #include <cstddef>
@@ -38,6 +43,8 @@ namespace velmora {
 constexpr size_t kMaxOpenHidDevices = 16;
 // Report length when the descriptor does not give one: report ID + 64 bytes.
 constexpr size_t kFallbackReportLength = 65;
+// Bytes every input report of the instrument's protocol carries.
+constexpr size_t kProtocolInputReportLength = kMinInputReportLength;
 
 class HidapiDeviceApi final : public HidDeviceApi {
 public:
@@ -74,6 +81,7 @@ private:
         hid_device_* device = nullptr;
         std::string identity; // empty when the sysfs entry gave none
         size_t inputLength = kFallbackReportLength;
+        bool inputLengthKnown = false; // inputLength came from the descriptor
         size_t outputLength = kFallbackReportLength;
         unsigned getReportTimeoutMs = 0;
         unsigned setReportTimeoutMs = 0;

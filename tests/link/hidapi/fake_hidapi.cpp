@@ -95,6 +95,8 @@ void hid_close(hid_device* dev) {
 
 int hid_write(hid_device* dev, const unsigned char* data, size_t length) {
     Fake().writes.push_back({dev->path, std::vector<uint8_t>(data, data + length)});
+    if (Fake().writeHandler)
+        return Fake().writeHandler(data, length);
     if (Fake().writeResult == fake_hidapi::kWriteAll)
         return static_cast<int>(length);
     return Fake().writeResult;
@@ -104,6 +106,8 @@ int hid_get_input_report(hid_device* /*dev*/, unsigned char* data, size_t length
     Fake().inputRequestLengths.push_back(length);
     if (Fake().inputResult)
         return *Fake().inputResult;
+    if (Fake().inputHandler)
+        return Fake().inputHandler(data, length);
     const auto report = Fake().inputReports.find(data[0]);
     if (report == Fake().inputReports.end())
         return -1;

@@ -3,6 +3,7 @@
 // devices, scripted replies and a record of every call.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ struct State {
     std::map<uint8_t, std::vector<uint8_t>> inputReports;
     std::optional<int> inputResult; // forces the return value of hid_get_input_report
     bool productStringFails = false;
+    // When set, writes and input reports of open devices go to these instead (an instrument
+    // behind the fake): the write handler returns what hid_write would, the input handler
+    // fills the buffer after the preset ID and returns what hid_get_input_report would.
+    std::function<int(const uint8_t* data, size_t length)> writeHandler;
+    std::function<int(uint8_t* data, size_t length)> inputHandler;
 
     // Record of calls.
     std::vector<std::pair<unsigned short, unsigned short>> enumerateCalls;

@@ -235,6 +235,18 @@ TEST_F(HidapiDeviceApiTest, ReportLengthsFromTheDescriptorElse65) {
     const HidHandle bare = OpenIndex(api, static_cast<int>(cases.size()));
     EXPECT_EQ(api.GetInputReportBufferLength(bare), kFallbackReportLength);
     EXPECT_EQ(api.GetOutputReportBufferLength(bare), kFallbackReportLength);
+    // Without the descriptor's length a reply need only hold the protocol's 60 bytes after
+    // the ID; fewer are a failed transfer.
+    std::array<uint8_t, 256> buffer{};
+    for (const auto& [bytesAfterId, expected] : {std::pair{63u, kHidSuccess},
+                                                 {60u, kHidSuccess},
+                                                 {59u, kHidTransferFailed},
+                                                 {39u, kHidTransferFailed}}) {
+        fake_hidapi::Fake().inputReports[5] = std::vector<uint8_t>(bytesAfterId, 1);
+        buffer[0] = 5;
+        EXPECT_EQ(api.GetInputReportControl(bare, buffer.data(), kFallbackReportLength), expected)
+            << bytesAfterId;
+    }
     api.Close(bare);
     EXPECT_EQ(api.GetInputReportBufferLength(bare), 0u);
     EXPECT_EQ(api.GetOutputReportBufferLength(bare), 0u);
@@ -312,7 +324,10 @@ TEST_F(HidapiDeviceApiTest, FetchReportByPresetIdStatusAndBytes) {
     for (size_t i = 0; i < status.size(); ++i)
         status[i] = static_cast<uint8_t>(0xA0 + i);
     fake_hidapi::Fake().inputReports[5] = status;
-    fake_hidapi::Fake().inputReports[6] = {0x00, 0x11, 0x22};
+    std::vector<uint8_t> chunk(63);
+    chunk[1] = 0x11;
+    chunk[2] = 0x22;
+    fake_hidapi::Fake().inputReports[6] = chunk;
 
     std::array<uint8_t, 256> buffer{};
     buffer[0] = 5;
@@ -328,6 +343,15 @@ TEST_F(HidapiDeviceApiTest, FetchReportByPresetIdStatusAndBytes) {
     EXPECT_EQ(buffer[0], 6);
     EXPECT_EQ(buffer[2], 0x11);
     EXPECT_EQ(buffer[3], 0x22);
+
+    // A reply shorter than the descriptor's report is a failed transfer, however short.
+    for (const size_t bytesAfterId : {62u, 39u, 19u, 0u}) {
+        fake_hidapi::Fake().inputReports[8] = std::vector<uint8_t>(bytesAfterId, 0x5A);
+        buffer.fill(0);
+        buffer[0] = 8;
+        EXPECT_EQ(api.GetInputReportControl(handle, buffer.data(), 64), kHidTransferFailed)
+            << bytesAfterId;
+    }
 
     // A report the device does not answer, and an empty answer, are failed transfers.
     buffer.fill(0);

@@ -1,0 +1,24 @@
+#pragma once
+// Where the program lives and where record files go by default.
+#include <string>
+
+namespace velmora::app {
+
+constexpr const char* kRecFolderName = "REC";
+
+struct AppFolders {
+    std::string appDir;   // the folder holding the program file
+    std::string recDir;   // the default folder of record files
+    bool perUser = false; // recDir is the per-user folder because appDir/REC was unusable
+};
+
+// The folder of the program file: the path cut at its last separator, keeping the separator
+// when the program sits in the root folder.
+std::string AppDirOfProgram(const std::string& programPath);
+// Whether files can be created in the folder (tried, not guessed from permission bits).
+bool FolderIsWritable(const std::string& folder);
+// appDir/REC, created when nothing of that name exists. When it cannot be created or written
+// (an installed program), perUserDataDir/REC, created likewise.
+AppFolders ChooseFolders(const std::string& programPath, const std::string& perUserDataDir);
+
+} // namespace velmora::app

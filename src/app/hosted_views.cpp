@@ -1,0 +1,50 @@
+// The program's own views, each when its library is part of the build.
+#include "view_hosting.h"
+
+#ifdef VELMORA_HAVE_METER_VIEW
+#include "views/meter/tarso_view.h"
+#endif
+#ifdef VELMORA_HAVE_RECORD_VIEW
+#include "views/record/data_view.h"
+#endif
+
+#include <QObject>
+
+namespace velmora::app {
+
+namespace {
+
+class BuiltInViews final : public ViewFactory {
+public:
+    HostedMeterView MakeMeterView([[maybe_unused]] const ViewContext& context,
+                                  [[maybe_unused]] const ViewHooks& hooks) override {
+#ifdef VELMORA_HAVE_METER_VIEW
+        auto* view = new CTarsoView(context.state, context.frame, context.link);
+        QObject::connect(view, &CTarsoView::commandRequested, view, hooks.command);
+        QObject::connect(view, &CTarsoView::autoRefreshChanged, view, hooks.autoRefreshChanged);
+        return HostedMeterView{view, view};
+#else
+        return {};
+#endif
+    }
+
+    HostedRecordView MakeRecordView([[maybe_unused]] const ViewContext& context,
+                                    [[maybe_unused]] const ViewHooks& hooks) override {
+#ifdef VELMORA_HAVE_RECORD_VIEW
+        auto* view = new CDataView(context.frame, context.state);
+        QObject::connect(view, &CDataView::summaryChanged, view, hooks.summaryChanged);
+        return HostedRecordView{view, view, [view] { view->OnExport(); },
+                                [view] { view->CopyTrend(); }};
+#else
+        return {};
+#endif
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ViewFactory> MakeBuiltInViews() {
+    return std::make_unique<BuiltInViews>();
+}
+
+} // namespace velmora::app

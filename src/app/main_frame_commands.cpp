@@ -1,0 +1,277 @@
+// The main frame's command routing: the frame's own commands, the views and their tabs, record
+// files from the Open command, the recent-file list and drops, help, the lamp and the titles.
+#include "main_frame.h"
+
+#include "app_icons.h"
+#include "command_table.h"
+#include "device_status_pane.h"
+#include "frame_commands.h"
+#include "qt_operator_ports.h"
+#include "view_title.h"
+
+#include "link/command_ids.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+namespace velmora::app {
+
+namespace {
+constexpr const char* kHelpFileName = "Help.mht";
+} // namespace
+
+void CMainFrame::ExecuteCommand(int commandId) {
+    if (const CommandSpec* command = FindCommand(commandId)) {
+        CommandFlags flags;
+        flags.connected = link_->link.connected;
+        flags.statusValid = state_.statusValid;
+        flags.recordLoaded = frame_.recordLoaded;
+        flags.recentCount = static_cast<int>(setup_.recent.size());
+        if (!IsEnabled(*command, flags))
+            return;
+    }
+    if (!RunFrameCommand(commandId))
+        link_->DispatchCommand(commandId);
+    UpdateCommandUi();
+}
+
+bool CMainFrame::RunFrameCommand(int commandId) {
+    namespace id = command_id;
+    switch (commandId) {
+    case id::kFileOpen:
+        OnFileOpen();
+        return true;
+    case id::kExport:
+        if (recordView_.exportRecords)
+            recordView_.exportRecords();
+        return true;
+    case id::kCopyTrend:
+        if (recordView_.copyTrend)
+            recordView_.copyTrend();
+        return true;
+    case id::kExit:
+        close();
+        return true;
+    case id::kShowMeterView:
+    case id::kShowRecordView:
+        SwitchView(commandId);
+        return true;
+    case id::kToggleToolBar:
+        toolBar_->setVisible(toolBar_->isHidden());
+        return true;
+    case id::kToggleStatusBar:
+        statusBar()->setVisible(statusBar()->isHidden());
+        return true;
+    case id::kHelp:
+        OnHelp();
+        return true;
+    case id::kAbout:
+        dialogs_.ShowAbout();
+        return true;
+    default:
+        if (commandId >= id::kRecentFileFirst && commandId <= id::kRecentFileLast) {
+            OnOpenRecentFile(commandId - id::kRecentFileFirst);
+            return true;
+        }
+        return false;
+    }
+}
+
+CChildFrame* CMainFrame::childFrame(int viewIndex) const {
+    if (viewIndex < 0 || viewIndex >= kViewCount)
+        return nullptr;
+    return childFrames_[static_cast<size_t>(viewIndex)];
+}
+
+bool CMainFrame::RecordViewActive() const {
+    CChildFrame* record = childFrames_[kRecordViewIndex];
+    return record && tabShown_[kRecordViewIndex] && mdi_->currentSubWindow() == record;
+}
+
+void CMainFrame::OpenMeterView() {
+    if (!childFrames_[kMeterViewIndex])
+        CreateView(kMeterViewIndex);
+}
+
+void CMainFrame::CreateView(int viewIndex) {
+    const ViewContext context{state_, frame_, link_->link};
+    const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
+                          [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
+    QWidget* widget = nullptr;
+    if (viewIndex == kMeterViewIndex) {
+        meterView_ = views_.MakeMeterView(context, hooks);
+        widget = meterView_.widget;
+    } else {
+        recordView_ = views_.MakeRecordView(context, hooks);
+        widget = recordView_.widget;
+    }
+    if (!widget)
+        return; // not part of this build
+    const bool meter = viewIndex == kMeterViewIndex;
+    auto* child = new CChildFrame(
+        meter, [this] { ReportError(messages_, "Cannot close this window!"); },
+        [this](CChildFrame* c) { HideChildFrame(c); });
+    child->setWidget(widget);
+    child->setWindowTitle(meter ? QStringLiteral("Meter") : QStringLiteral("Record"));
+    child->setWindowIcon(AppIcon());
+    childFrames_[static_cast<size_t>(viewIndex)] = child;
+    tabShown_[static_cast<size_t>(viewIndex)] = true;
+    mdi_->addSubWindow(child);
+    child->showMaximized();
+    mdi_->setActiveSubWindow(child);
+    OnSubWindowActivated();
+}
+
+void CMainFrame::HideChildFrame(CChildFrame* child) {
+    for (int i = 0; i < kViewCount; ++i) {
+        if (childFrames_[static_cast<size_t>(i)] != child || !tabShown_[static_cast<size_t>(i)])
+            continue;
+        child->hide();
+        mdi_->removeSubWindow(child); // drops the tab; the window keeps its view
+        tabShown_[static_cast<size_t>(i)] = false;
+    }
+    OnSubWindowActivated();
+}
+
+void CMainFrame::SwitchView(int viewCommandId) {
+    const int index =
+        viewCommandId == command_id::kShowMeterView ? kMeterViewIndex : kRecordViewIndex;
+    activeViewIndex_ = index;
+    CChildFrame* child = childFrames_[static_cast<size_t>(index)];
+    if (!child) {
+        CreateView(index);
+        return;
+    }
+    if (!tabShown_[static_cast<size_t>(index)]) {
+        mdi_->addSubWindow(child);
+        child->showMaximized();
+        tabShown_[static_cast<size_t>(index)] = true;
+    }
+    mdi_->setActiveSubWindow(child);
+    OnSubWindowActivated();
+}
+
+void CMainFrame::OnSubWindowActivated() {
+    QMdiSubWindow* current = mdi_->currentSubWindow();
+    if (!current)
+        ShowMenu(kMenuNoDocument);
+    else if (current == childFrames_[kMeterViewIndex])
+        ShowMenu(kMenuMeter);
+    else
+        ShowMenu(kMenuRecord);
+    UpdateFrameTitle();
+}
+
+void CMainFrame::UpdateFrameTitle() {
+    QString title = QLatin1String(kApplicationTitle);
+    if (QMdiSubWindow* current = mdi_->currentSubWindow())
+        title += QStringLiteral(" - ") + current->windowTitle();
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CMainFrame::UpdateViewTitle() {
+    CChildFrame* child = childFrame(activeViewIndex_);
+    const auto title =
+        ViewTitle(activeViewIndex_, child != nullptr, frame_.recordLoaded, frame_.recordPath);
+    if (!title)
+        return;
+    child->setWindowTitle(QString::fromStdString(*title));
+    UpdateFrameTitle();
+}
+
+void CMainFrame::OnFileOpen() {
+    SwitchView(command_id::kShowRecordView);
+    if (!recordView_.port)
+        return;
+    const std::string initial = frame_.recordPath.empty() ? frame_.recDir + "/" : frame_.recordPath;
+    if (const auto path = dialogs_.AskOpenPath(initial))
+        link_->OpenRecording(*path);
+}
+
+void CMainFrame::OnOpenRecentFile(int entry) {
+    if (entry < 0 || static_cast<size_t>(entry) >= setup_.recent.size())
+        return;
+    SwitchView(command_id::kShowRecordView);
+    if (!recordView_.port)
+        return;
+    const std::string path = setup_.recent.entries()[static_cast<size_t>(entry)];
+    if (link_->OpenRecording(path))
+        return;
+    setup_.recent.Remove(static_cast<size_t>(entry));
+    RefreshRecentActions();
+    if (setup_.recentChanged)
+        setup_.recentChanged();
+}
+
+void CMainFrame::OpenStartupFile(const std::string& path) {
+    SwitchView(command_id::kShowRecordView);
+    if (recordView_.port && IsRecordFileName(path))
+        link_->OpenRecording(path);
+    UpdateCommandUi();
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    const std::string path = paths.first().toStdString();
+    if (!IsRecordFileName(path))
+        return;
+    SwitchView(command_id::kShowRecordView);
+    if (recordView_.port)
+        link_->OpenRecording(path);
+    UpdateCommandUi();
+}
+
+void CMainFrame::OnHelp() {
+    const QString help =
+        QString::fromStdString(setup_.appDir) + QLatin1Char('/') + QLatin1String(kHelpFileName);
+    if (QFileInfo::exists(help)) // a missing help file is not reported
+        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void CMainFrame::SetStatusLamp() {
+    if (lamp_.Update(state_.statusValid, frame_.EnAutoReadParam, link_->link.connected,
+                     setup_.clock.NowMs()))
+        devicePane_->SetLamp(LampImage(lamp_.index()));
+}
+
+void CMainFrame::StartTimer(int timerId, int periodMs) {
+    if (QTimer* timer = frameTimer(timerId))
+        timer->start(periodMs);
+}
+
+void CMainFrame::KillTimer(int timerId) {
+    if (QTimer* timer = frameTimer(timerId))
+        timer->stop();
+}
+
+void CMainFrame::PostCommand(int commandId) {
+    QTimer::singleShot(0, this, [this, commandId] { ExecuteCommand(commandId); });
+}
+
+void CMainFrame::SetWaitCursor(bool on) {
+    if (on) {
+        ++waitCursorDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (waitCursorDepth_ > 0) {
+        --waitCursorDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CMainFrame::NoteRecordPath(const std::string& path) {
+    setup_.settings.DatRecFile = path;
+    setup_.recent.Add(path);
+    RefreshRecentActions();
+    if (setup_.recentChanged)
+        setup_.recentChanged();
+}
+
+} // namespace velmora::app

@@ -1,0 +1,36 @@
+// `chart` on the command line.
+#include "chart_command.h"
+#include "number_check.h"
+#include "record_view_commands.h"
+
+#include <iostream>
+#include <memory>
+
+namespace velmora::cli {
+
+void AddChartCommand(CLI::App& app, CliContext& context) {
+    struct Options {
+        std::string path;
+        RangeOptions range;
+        ChartOptions chart;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "chart", "the Record view's chart of a record file, written as a PNG picture");
+    command->add_option("FILE", options->path, "the record file")->required();
+    command->add_option("-o,--output", options->chart.output, "the picture to write")
+        ->type_name("OUT.png")
+        ->required();
+    command->add_option("--width", options->chart.width, "picture width (default 1200)")
+        ->type_name("W")
+        ->check(WholeNumber(kChartMinSize, kChartMaxSize));
+    command->add_option("--height", options->chart.height, "picture height (default 600)")
+        ->type_name("H")
+        ->check(WholeNumber(kChartMinSize, kChartMaxSize));
+    AddRangeOptions(*command, options->range);
+    command->callback([options, &context] {
+        context.status = RunChart(options->path, options->range, options->chart, std::cerr);
+    });
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,84 @@
+#include "chart_command.h"
+
+#include "record_chart_feeding.h"
+
+#include "model/safe_file.h"
+#include "trend_wave.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+
+#include <memory>
+#include <ostream>
+
+namespace velmora::cli {
+
+namespace {
+
+// The chart is a widget: it needs an application object, on the off-screen platform so that
+// no display is needed.
+std::unique_ptr<QApplication> OffscreenApplication() {
+    if (QApplication::instance() != nullptr)
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velmora-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+int RunChart(const std::string& path, const RangeOptions& range, const ChartOptions& options,
+             std::ostream& err) {
+    if (options.output.empty()) {
+        err << "velmora-cli chart: -o OUT.png names the picture to write\n";
+        return 2;
+    }
+    if (options.width < kChartMinSize || options.width > kChartMaxSize ||
+        options.height < kChartMinSize || options.height > kChartMaxSize) {
+        err << "velmora-cli chart: --width and --height take 200 to 8000\n";
+        return 2;
+    }
+    auto loaded = std::make_unique<LoadedRecording>();
+    const int status = LoadRecordView("chart", path, range, *loaded, err);
+    if (status != 0)
+        return status;
+
+    const auto app = OffscreenApplication();
+    QByteArray png;
+    {
+        trend::CTrendWave chart(nullptr, 711);
+        chart.resize(options.width, options.height);
+        ConfigureRecordChart(chart);
+        // List and trend shown, as the view shows them after a load.
+        FeedRecordChart(chart, loaded->table, report::ChannelSwitches{}, true);
+        chart.Render();
+        // The chart's window as shown: the image with the scroll bar over it.
+        const QImage image = chart.grab().toImage();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            err << "velmora-cli chart: the picture could not be encoded\n";
+            return 1;
+        }
+    }
+
+    SafeFileWriter file;
+    SafeFileStatus written = file.Begin(options.output);
+    if (written == SafeFileStatus::Ok) {
+        file.Write(png.constData(), static_cast<size_t>(png.size()));
+        written = file.Commit();
+    }
+    if (written != SafeFileStatus::Ok) {
+        err << "velmora-cli chart: " << options.output
+            << " cannot be written: " << SafeFileStatusText(written) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,48 @@
+#pragma once
+// The shared-string table of a BIFF8 workbook: every text cell refers to one entry. Written
+// as SST, continued in CONTINUE records where it outgrows one record, and indexed by EXTSST.
+#include "biff_records.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora {
+
+// The longest text a cell holds, in UTF-16 code units.
+constexpr size_t kBiffMaxStringUnits = 32767;
+
+class BiffSharedStrings {
+public:
+    // Room for this many distinct texts, so adding them does not rehash.
+    void Reserve(size_t count);
+    // The index of the text (UTF-8), adding it when new; counts one reference. Empty when the
+    // text is longer than a cell may hold. The table refers to the text, which must outlive
+    // it.
+    std::optional<uint32_t> Add(std::string_view text);
+
+    uint32_t references() const { return references_; }
+    size_t unique() const { return strings_.size(); }
+
+    // Appends SST, its CONTINUE records and EXTSST.
+    void Write(BiffStream& stream) const;
+
+private:
+    struct Entry {
+        // The characters as the table stores them: one byte each when every UTF-16 unit is
+        // below 0x100 (compressed), else two bytes each, little-endian.
+        std::string_view view; // the caller's text when it is ASCII
+        std::string owned;     // the converted characters otherwise
+        size_t units = 0;
+        bool compressed = false;
+        std::string_view bytes() const { return owned.empty() ? view : owned; }
+    };
+    std::vector<Entry> strings_;
+    std::unordered_map<std::string_view, uint32_t> index_;
+    uint32_t references_ = 0;
+};
+
+} // namespace velmora

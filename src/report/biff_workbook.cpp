@@ -1,0 +1,278 @@
+#include "biff_workbook.h"
+
+#include "biff_records.h"
+#include "biff_shared_strings.h"
+#include "utf16_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velmora {
+
+namespace {
+
+constexpr uint16_t kBiff8Version = 0x0600;
+constexpr uint16_t kBofGlobals = 0x0005;
+constexpr uint16_t kBofWorksheet = 0x0010;
+constexpr uint16_t kCodepageUtf16 = 1200;
+// Fifteen style formats and the cell format every cell uses.
+constexpr size_t kStyleXfCount = 15;
+constexpr uint16_t kCellXf = 15;
+// Four fonts, as spreadsheet programs write them (font index 4 does not exist in the format).
+constexpr size_t kFontCount = 4;
+constexpr uint16_t kFontHeightTwips = 200;
+constexpr uint16_t kFontWeightNormal = 400;
+constexpr uint16_t kColorAutomatic = 0x7FFF;
+
+void WriteBof(BiffStream& s, uint16_t type) {
+    s.Begin(biff::kBof);
+    s.PutU16(kBiff8Version);
+    s.PutU16(type);
+    s.PutU16(0x0DBB); // build
+    s.PutU16(0x07CC); // year
+    s.PutU32(0);      // file history
+    s.PutU32(0x0006); // lowest version that can read it
+    s.End();
+}
+
+// A short string of sheet and font names: 8-bit character count, option flags, characters.
+void PutShortString(BiffStream& s, const std::u16string& units) {
+    const bool compressed =
+        std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x100; });
+    s.PutU8(static_cast<uint8_t>(units.size()));
+    s.PutU8(compressed ? 0 : 1);
+    for (char16_t u : units) {
+        s.PutU8(static_cast<uint8_t>(u & 0xFF));
+        if (!compressed)
+            s.PutU8(static_cast<uint8_t>(u >> 8));
+    }
+}
+
+void WriteWindow1(BiffStream& s) {
+    s.Begin(biff::kWindow1);
+    s.PutU16(0);      // left
+    s.PutU16(0);      // top
+    s.PutU16(0x3A98); // width
+    s.PutU16(0x2328); // height
+    s.PutU16(0x0038); // horizontal and vertical scroll bars, sheet tabs
+    s.PutU16(0);      // active sheet
+    s.PutU16(0);      // first visible tab
+    s.PutU16(1);      // selected sheets
+    s.PutU16(0x0258); // tab bar width ratio
+    s.End();
+}
+
+void WriteFont(BiffStream& s) {
+    s.Begin(biff::kFont);
+    s.PutU16(kFontHeightTwips);
+    s.PutU16(0); // attributes
+    s.PutU16(kColorAutomatic);
+    s.PutU16(kFontWeightNormal);
+    s.PutU16(0); // escapement
+    s.PutU8(0);  // underline
+    s.PutU8(0);  // family
+    s.PutU8(0);  // character set
+    s.PutU8(0);
+    PutShortString(s, u"Arial");
+    s.End();
+}
+
+void WriteXf(BiffStream& s, bool style) {
+    s.Begin(biff::kXf);
+    s.PutU16(0); // font
+    s.PutU16(0); // number format "General"
+    // Locked; a style format has the style bit and no parent (0xFFF), a cell format parent 0.
+    s.PutU16(style ? 0xFFF5 : 0x0001);
+    s.PutU8(0x20); // bottom aligned
+    s.PutU8(0);    // rotation
+    s.PutU8(0);    // indent, shrink, reading order
+    // Attribute groups: for a style format the set bits mark groups it leaves alone.
+    s.PutU8(style ? 0xF4 : 0);
+    s.PutU32(0);      // borders
+    s.PutU32(0);      // borders, fill pattern
+    s.PutU16(0x20C0); // pattern colours: window text and window background
+    s.End();
+}
+
+void WriteGlobalsHead(BiffStream& s) {
+    WriteBof(s, kBofGlobals);
+    s.Begin(biff::kCodepage);
+    s.PutU16(kCodepageUtf16);
+    s.End();
+    WriteWindow1(s);
+    s.Begin(biff::kDateMode);
+    s.PutU16(0); // dates count from 1900
+    s.End();
+    for (size_t f = 0; f < kFontCount; ++f)
+        WriteFont(s);
+    for (size_t x = 0; x < kStyleXfCount; ++x)
+        WriteXf(s, true);
+    WriteXf(s, false);
+    s.Begin(biff::kStyle);
+    s.PutU16(0x8000); // built-in style on format 0
+    s.PutU8(0);       // "Normal"
+    s.PutU8(0xFF);
+    s.End();
+}
+
+bool SheetNameFits(const std::u16string& name) {
+    if (name.empty() || name.size() > kBiffMaxSheetNameChars)
+        return false;
+    return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
+}
+
+// One cell to write, in the order the sheet holds them.
+struct PlacedCell {
+    uint16_t row;
+    uint16_t column;
+    bool number;
+    double value;
+    uint32_t stringIndex;
+};
+
+struct PreparedSheet {
+    std::u16string name;
+    size_t rowCount = 0;    // rows including the column-name row
+    size_t columnCount = 0; // the widest row
+    std::vector<PlacedCell> cells;
+};
+
+bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet& out) {
+    out.name = Utf8ToUtf16(sheet.name);
+    if (!SheetNameFits(out.name))
+        return false;
+    out.rowCount = sheet.rows.size() + 1;
+    out.columnCount = sheet.columns.size();
+    for (const auto& row : sheet.rows)
+        out.columnCount = std::max(out.columnCount, row.size());
+    if (out.rowCount > kBiffMaxRows || out.columnCount > kBiffMaxColumns)
+        return false;
+
+    size_t cellCount = sheet.columns.size();
+    for (const auto& row : sheet.rows)
+        cellCount += row.size();
+    out.cells.reserve(cellCount);
+    strings.Reserve(strings.unique() + cellCount);
+    const auto addText = [&](size_t r, size_t c, const std::string& text) {
+        if (text.empty())
+            return true;
+        const auto index = strings.Add(text);
+        if (!index)
+            return false;
+        out.cells.push_back(
+            {static_cast<uint16_t>(r), static_cast<uint16_t>(c), false, 0.0, *index});
+        return true;
+    };
+    for (size_t c = 0; c < sheet.columns.size(); ++c) {
+        if (!addText(0, c, sheet.columns[c]))
+            return false;
+    }
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const auto& row = sheet.rows[r];
+        for (size_t c = 0; c < row.size(); ++c) {
+            const ExportCell& cell = row[c];
+            switch (cell.type) {
+            case ExportCell::Type::Empty:
+                break;
+            case ExportCell::Type::Number:
+                out.cells.push_back(
+                    {static_cast<uint16_t>(r + 1), static_cast<uint16_t>(c), true, cell.number, 0});
+                break;
+            case ExportCell::Type::Text:
+                if (!addText(r + 1, c, cell.text))
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// A NUMBER or LABELSST record in one piece: the sheets' bulk.
+void WriteCell(BiffStream& s, const PlacedCell& cell) {
+    uint8_t record[18];
+    const auto put16 = [&](size_t at, uint16_t v) {
+        record[at] = static_cast<uint8_t>(v & 0xFF);
+        record[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    const uint16_t type = cell.number ? biff::kNumber : biff::kLabelSst;
+    const uint16_t body = cell.number ? 14 : 10;
+    put16(0, type);
+    put16(2, body);
+    put16(4, cell.row);
+    put16(6, cell.column);
+    put16(8, kCellXf);
+    uint64_t payload = cell.stringIndex;
+    if (cell.number)
+        std::memcpy(&payload, &cell.value, sizeof payload);
+    for (size_t k = 0; k < 8; ++k)
+        record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    s.PutBytes(record, kBiffRecordHeaderSize + body);
+}
+
+void WriteSheet(BiffStream& s, const PreparedSheet& sheet, bool selected) {
+    WriteBof(s, kBofWorksheet);
+    s.Begin(biff::kDimensions);
+    s.PutU32(0);
+    s.PutU32(static_cast<uint32_t>(sheet.rowCount));
+    s.PutU16(0);
+    s.PutU16(static_cast<uint16_t>(sheet.columnCount));
+    s.PutU16(0);
+    s.End();
+    for (const PlacedCell& cell : sheet.cells)
+        WriteCell(s, cell);
+    s.Begin(biff::kWindow2);
+    // Grid lines, row and column headings, zeros, automatic grid colour, outline symbols;
+    // the first sheet is also selected and shown.
+    s.PutU16(selected ? 0x06B6 : 0x00B6);
+    s.PutU16(0);    // top row
+    s.PutU16(0);    // left column
+    s.PutU16(0x40); // grid colour
+    s.PutU16(0);
+    s.PutU16(0); // zoom in page break preview
+    s.PutU16(0); // zoom in normal view
+    s.PutU32(0);
+    s.End();
+    s.Empty(biff::kEof);
+}
+
+} // namespace
+
+std::optional<std::vector<uint8_t>> BuildBiffWorkbook(const std::vector<ExportSheet>& sheets) {
+    if (sheets.empty())
+        return std::nullopt;
+    BiffSharedStrings strings;
+    std::vector<PreparedSheet> prepared(sheets.size());
+    size_t cellCount = 0;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (!Prepare(sheets[i], strings, prepared[i]))
+            return std::nullopt;
+        cellCount += prepared[i].cells.size();
+    }
+
+    BiffStream s;
+    s.Reserve(4096 + cellCount * 18);
+    WriteGlobalsHead(s);
+    std::vector<size_t> positionSlots;
+    for (const PreparedSheet& sheet : prepared) {
+        s.Begin(biff::kBoundSheet);
+        positionSlots.push_back(s.Position());
+        s.PutU32(0); // the sheet's BOF position, patched below
+        s.PutU8(0);  // visible
+        s.PutU8(0);  // worksheet
+        PutShortString(s, sheet.name);
+        s.End();
+    }
+    strings.Write(s);
+    s.Empty(biff::kEof);
+
+    for (size_t i = 0; i < prepared.size(); ++i) {
+        s.PatchU32(positionSlots[i], static_cast<uint32_t>(s.Position()));
+        WriteSheet(s, prepared[i], i == 0);
+    }
+    if (!s.ok())
+        return std::nullopt;
+    return std::move(s.bytes());
+}
+
+} // namespace velmora

@@ -1,0 +1,67 @@
+#include "list_text.h"
+
+#include "replacing_file.h"
+#include "utf16_text.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace velmora {
+
+namespace {
+
+void AppendText(std::string& out, const std::string& utf8) {
+    AppendUtf16Le(out, Utf8ToUtf16(utf8));
+}
+
+std::string ListLines(const ExportSheet& list, bool withHeader) {
+    std::string out;
+    out.reserve((list.rows.size() + 1) * 96);
+    if (withHeader && !list.columns.empty()) {
+        for (size_t c = 0; c < list.columns.size(); ++c) {
+            AppendText(out, "\"" + list.columns[c] + "\"");
+            AppendText(out, c + 1 < list.columns.size() ? "," : "\r\n");
+        }
+    }
+    for (const auto& row : list.rows) {
+        const size_t cells = std::max(list.columns.size(), row.size());
+        for (size_t c = 0; c < cells; ++c) {
+            if (c < row.size())
+                AppendText(out, row[c].text);
+            AppendText(out, c + 1 < cells ? "," : "\r\n");
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool WriteListText(const ExportSheet& list, const std::string& path, bool withHeader) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr)
+        return false;
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    std::string bytes;
+    if (std::ftell(file) == 0)
+        bytes = "\xFF\xFE";
+    bytes += ListLines(list, withHeader);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool WriteExportText(const ExportSheet& parameters, const ExportSheet& records,
+                     const std::string& path) {
+    ReplacingFile file;
+    if (!file.Begin(path))
+        return false;
+    if (!WriteListText(parameters, file.tempPath(), false))
+        return false;
+    if (!WriteListText(records, file.tempPath(), true))
+        return false;
+    return file.Commit();
+}
+
+} // namespace velmora

@@ -1,0 +1,101 @@
+// "&Export..." on the desktop: the save dialog's set-up and a whole export through it.
+#include "model/recording_fixture.h"
+#include "views/record/export_action.h"
+
+#include "model/record_set.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+class RecordedMessages : public MessagePort {
+public:
+    std::vector<std::string> shown;
+    void ShowMessage(MessageKind, const std::string& text) override { shown.push_back(text); }
+};
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "velmora-export-action-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+TEST(ExportDialog, OffersThreeKindsAndAsksBeforeOverwriting) {
+    TempFolder dir;
+    QFileDialog dialog;
+    SetupExportDialog(dialog, (dir.path / "Cold room.xls").string());
+    EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialog.nameFilters(),
+              (QStringList{"Excel File(*.xls)", "Text File(*.txt)", "Excel Workbook(*.xlsx)"}));
+    EXPECT_EQ(dialog.selectedNameFilter(), "Excel File(*.xls)");
+    EXPECT_EQ(dialog.defaultSuffix(), "xls");
+    EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(std::filesystem::path(dialog.directory().absolutePath().toStdString()), dir.path);
+    // The chosen kind's extension completes a bare name.
+    const std::pair<const char*, const char*> suffixes[] = {
+        {"Text File(*.txt)", "txt"},
+        {"Excel Workbook(*.xlsx)", "xlsx"},
+        {"Excel File(*.xls)", "xls"},
+    };
+    for (const auto& [filter, suffix] : suffixes) {
+        emit dialog.filterSelected(filter);
+        EXPECT_EQ(dialog.defaultSuffix(), suffix);
+    }
+}
+
+TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
+    TempFolder dir;
+    auto raw = testing::PatternRecording(8, 3);
+    RecordSet set;
+    DecodeRecording(*raw, set, 8);
+    report::RecordTable table;
+    table.Load(set);
+    const ExportRequest request{true, &table, &set, dir.path.string(),
+                                (dir.path / "Cold room.VRec").string()};
+    std::string exportPath;
+    RecordedMessages messages;
+    QWidget view;
+
+    QString proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        proposed = dialog->selectedFiles().value(0);
+        dialog->selectFile("typed");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
+    EXPECT_EQ(proposed.toStdString(), (dir.path / "Cold room.xls").string());
+    const std::string written = (dir.path / "typed.xls").string();
+    EXPECT_EQ(exportPath, written);
+    EXPECT_TRUE(std::filesystem::exists(written));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "File:" + written + "\nSuccessfully Exported.");
+
+    // Cancelling writes nothing and says nothing.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Cancelled);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,81 @@
+#include "pane_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::record {
+namespace {
+
+struct PaneCase {
+    const char* name;
+    PaneRect client;
+    Arrangement arrangement;
+    bool list;
+    bool trend;
+    PanePlacement expected;
+};
+
+// Placeholder as the form has it: 168..516 across, 17..403 down.
+constexpr PaneRect kPlaceholder{168, 17, 516, 403};
+
+TEST(PaneLayout, PlacesThePanesForEveryChoice) {
+    const PaneCase cases[] = {
+        // The lists in the placeholder's column split 3:2 top to bottom, the chart to the right.
+        {"horizontal",
+         {0, 0, 1000, 700},
+         Arrangement::Horizontal,
+         true,
+         true,
+         {true, true, true, {168, 0, 516, 420}, {168, 421, 516, 700}, {516, 0, 1000, 700}}},
+        // A client lower than 120 still gives the lists 120 pixels.
+        {"horizontal low",
+         {0, 0, 1000, 50},
+         Arrangement::Horizontal,
+         true,
+         true,
+         {true, true, true, {168, 0, 516, 72}, {168, 73, 516, 120}, {516, 0, 1000, 120}}},
+        // The lists side by side 3:2 at the placeholder's height, the chart below across.
+        {"vertical",
+         {0, 0, 1000, 700},
+         Arrangement::Vertical,
+         true,
+         true,
+         {true, true, true, {168, 0, 668, 403}, {669, 0, 1000, 403}, {168, 403, 1000, 700}}},
+        // A client narrower than the placeholder's left + 120 keeps 120 for the lists.
+        {"vertical narrow",
+         {0, 0, 200, 700},
+         Arrangement::Vertical,
+         true,
+         true,
+         {true, true, true, {168, 0, 240, 403}, {241, 0, 288, 403}, {168, 403, 200, 700}}},
+        {"trend only",
+         {0, 0, 1000, 700},
+         Arrangement::Vertical,
+         false,
+         true,
+         {true, false, true, {}, {}, {168, 0, 1000, 700}}},
+        {"list only",
+         {0, 0, 1000, 700},
+         Arrangement::Horizontal,
+         true,
+         false,
+         {true, true, false, {168, 0, 668, 700}, {669, 0, 1000, 700}, {}}},
+        {"neither", {0, 0, 1000, 700}, Arrangement::Vertical, false, false, {}},
+    };
+    for (const PaneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanePlacement p = PlacePanes(c.client, kPlaceholder, c.arrangement, c.list, c.trend);
+        EXPECT_EQ(p.moved, c.expected.moved);
+        EXPECT_EQ(p.listsShown, c.expected.listsShown);
+        EXPECT_EQ(p.chartShown, c.expected.chartShown);
+        if (c.expected.listsShown) {
+            EXPECT_EQ(p.recordList, c.expected.recordList);
+            EXPECT_EQ(p.paramList, c.expected.paramList);
+        }
+        if (c.expected.chartShown) {
+            EXPECT_EQ(p.chart, c.expected.chart);
+        }
+    }
+}
+
+} // namespace
+} // namespace velmora::record
