@@ -34,17 +34,21 @@ LoadedTable& Loaded() {
     return loaded;
 }
 
-std::string BenchPath(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            ("velmora-bench-" + std::to_string(::getpid()) + "-" + name))
-        .string();
+// The temporary folder on disk, or with `inMemory` a memory file system where one exists
+// (/dev/shm), to tell the work of the export from the disk's flush.
+std::string BenchPath(const char* name, bool inMemory = false) {
+    const std::filesystem::path folder = inMemory && std::filesystem::is_directory("/dev/shm")
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    return (folder / ("velmora-bench-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
 using Exporter = bool (*)(const std::string&, const ExportLists&);
 
-void RunExport(benchmark::State& state, Exporter exporter, const char* name) {
+void RunExport(benchmark::State& state, Exporter exporter, const char* name,
+               bool inMemory = false) {
     LoadedTable& loaded = Loaded();
-    const std::string path = BenchPath(name);
+    const std::string path = BenchPath(name, inMemory);
     for (auto _ : state) {
         if (!exporter(path, ViewLists(loaded.table, loaded.set)))
             state.SkipWithError("export failed");
@@ -55,6 +59,9 @@ void RunExport(benchmark::State& state, Exporter exporter, const char* name) {
 
 void BM_ExportWorkbook(benchmark::State& state) {
     RunExport(state, &ExportWorkbook, "export.xls");
+}
+void BM_ExportWorkbookToMemoryFileSystem(benchmark::State& state) {
+    RunExport(state, &ExportWorkbook, "export.xls", true);
 }
 void BM_ExportText(benchmark::State& state) {
     RunExport(state, &ExportText, "export.txt");
@@ -77,6 +84,7 @@ void BM_WorkbookStream(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportWorkbookToMemoryFileSystem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportXmlWorkbook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheetsFromTable)->Unit(benchmark::kMillisecond);

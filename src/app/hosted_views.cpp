@@ -33,6 +33,11 @@ public:
 #ifdef VELMORA_HAVE_RECORD_VIEW
         auto* view = new CDataView(context.frame, context.state);
         QObject::connect(view, &CDataView::summaryChanged, view, hooks.summaryChanged);
+        if (int* trendPos = context.trendPos) {
+            view->SetTrendPos(*trendPos);
+            QObject::connect(view, &CDataView::trendPosChanged, view,
+                             [trendPos](int pos) { *trendPos = pos; });
+        }
         return HostedRecordView{view, view, [view] { view->OnExport(); },
                                 [view] { view->CopyTrend(); }};
 #else

@@ -4,6 +4,7 @@
 #include "app_folders.h"
 #include "main_frame.h"
 #include "settings_store.h"
+#include "sim_console_watcher.h"
 #include "startup_options.h"
 
 #include "link/hidapi/hidapi_device_api.h"
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
         WriteApplicationLook(store);
         frame.show();
         frame.OpenMeterView();
+        // Simulated instruments take commands on standard input (unplug, plug, limits).
+        std::unique_ptr<SimConsoleWatcher> console;
+        if (auto* simulated = dynamic_cast<sim::SimulatedDeviceApi*>(backend.get()))
+            console = std::make_unique<SimConsoleWatcher>(*simulated, frame);
         if (!options->file.empty())
             frame.OpenStartupFile(options->file);
         status = QApplication::exec();

@@ -278,6 +278,19 @@ void CMainFrame::StoreSettings() {
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
 }
 
+bool CMainFrame::event(QEvent* event) {
+    // Cx and Cy are the outer size. The window system's frame is known once the window is
+    // shown and active; the client is then shrunk by it, so the size does not grow from run
+    // to run.
+    if (event->type() == QEvent::WindowActivate && !outerSizeApplied_ && !isMaximized()) {
+        outerSizeApplied_ = true;
+        const QSize frameSize = frameGeometry().size() - size();
+        if (frameSize.width() > 0 || frameSize.height() > 0)
+            resize(QSize(setup_.settings.Cx, setup_.settings.Cy) - frameSize);
+    }
+    return QMainWindow::event(event);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!frameEnabled_) {
         event->ignore();

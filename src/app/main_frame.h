@@ -105,6 +105,7 @@ public:
     void NoteRecordPath(const std::string& path);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -165,6 +166,7 @@ private:
     StatusPaneText paneText_;
     int waitCursorDepth_ = 0;
     bool frameEnabled_ = true;
+    bool outerSizeApplied_ = false;
 };
 
 } // namespace velmora::app

@@ -100,7 +100,7 @@ void CMainFrame::OpenMeterView() {
 }
 
 void CMainFrame::CreateView(int viewIndex) {
-    const ViewContext context{state_, frame_, link_->link};
+    const ViewContext context{state_, frame_, link_->link, &setup_.settings.TrendPos};
     const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
                           [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
     QWidget* widget = nullptr;

@@ -9,8 +9,6 @@ class QWidget;
 
 namespace velmora::app {
 
-constexpr const char* kApplicationTitle = "Velmora Communication Tool";
-
 // Warnings and information in modal message boxes captioned with the application title.
 class QtMessagePort final : public MessagePort {
 public:

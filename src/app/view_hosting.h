@@ -19,6 +19,9 @@ struct ViewContext {
     InstrumentState& state;
     FrameState& frame;
     const HidLink& link;
+    // The arrangement setting of the Record view (0 horizontal, 1 vertical): read when the view
+    // is made, written whenever the operator changes it. None leaves the view's default.
+    int* trendPos = nullptr;
 };
 
 // How a view talks back to the frame.

@@ -6,6 +6,7 @@ namespace velmora::cli {
 void AddCommands(CLI::App& app, CliContext& context) {
     AddInfoCommand(app, context);
     AddRowsCommand(app, context);
+    AddExportCommand(app, context);
 #ifdef VELMORA_HAVE_CHART_COMMAND
     AddChartCommand(app, context);
 #endif

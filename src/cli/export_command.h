@@ -1,26 +1,18 @@
 #pragma once
-// `velmora-cli export FILE OUT [range] [--now ...]`: the Record view of a record file, for a
-// range, exported to OUT by the rules of the view's "&Export...".
-#include "report/record_range.h"
+// `velmora-cli export FILE OUT [range options] [--now ...]`: the Record view of a record file,
+// for a range, exported to OUT by the rules of the view's "&Export...".
+#include "record_view_load.h"
 
-#include <cstdint>
-#include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <string>
 
 namespace velmora::cli {
 
-struct ExportCommandArgs {
-    std::string file;
-    std::string out;
-    // The range "Browse" applies after the load; none keeps the whole recording.
-    std::optional<report::BrowseRequest> range;
-    int64_t now = 0; // calendar seconds the range counts from
-};
-
-// Prints "File:<OUT>\nSuccessfully Exported." and returns 0, or prints the failure on `err`
-// and returns 1 ("File:<FILE>\nCan not be opened!" for a record file that cannot be read,
-// "File:<OUT>\nExport Failed!" for a failed export) or 2 for a name without a format.
-int RunExportCommand(const ExportCommandArgs& args, std::ostream& out, std::ostream& err);
+// Prints "File:<OUT>\nSuccessfully Exported." and returns 0. Otherwise writes the failure to
+// `err`: 2 for wrong options or a name without a format (no "." after its first character),
+// 1 for a record file that cannot be opened ("File:<FILE>\nCan not be opened!") or a failed
+// export ("File:<OUT>\nExport Failed!").
+int RunExportCommand(const std::string& file, const std::string& outPath, const RangeOptions& range,
+                     std::ostream& out, std::ostream& err);
 
 } // namespace velmora::cli

@@ -14,6 +14,8 @@ struct RangeOptions;
 void AddRangeOptions(CLI::App& command, RangeOptions& range);
 
 void AddRowsCommand(CLI::App& app, CliContext& context);
+// `export`: the same view written to a workbook or a text file.
+void AddExportCommand(CLI::App& app, CliContext& context);
 // Declared only in builds that have the trend chart (it renders with Qt off-screen).
 void AddChartCommand(CLI::App& app, CliContext& context);
 

@@ -103,7 +103,7 @@ CSetParamNewDlg::CSetParamNewDlg(const ParamBlock& block, int kind, const Instru
     : QDialog(parent), form_(kind), block_(block), state_(state), boxes_(this),
       messages_(messages != nullptr ? messages : &boxes_) {
     setWindowTitle(QString::fromUtf8(kCaption));
-    setFont(QFont(QString::fromUtf8(kFontFamily), kFontPoints));
+    setFont(FormFont(kFontFamily, kFontPoints));
     BuildControls();
     // Opening: the selector on "All", then the lists, then the block or the defaults.
     SetupCalibrationList();

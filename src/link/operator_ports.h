@@ -5,6 +5,7 @@
 #include "model/operator_messages.h"
 #include "model/param_block.h"
 #include "model/param_text.h"
+#include "model/record_file.h"
 #include "model/record_set.h"
 
 #include <optional>
@@ -27,6 +28,12 @@ public:
     virtual bool EditParameters(ParamBlock& block, int kind) = 0;
     // The "Save Record File" dialog; the chosen path, or none when the operator cancels.
     virtual std::optional<std::string> AskSavePath(const std::string& initialPath) = 0;
+    // Writes the recording to the chosen path. The record file is written there safely; a
+    // port whose paths name something else (the command-line tool's "-" for its standard
+    // output) writes the same bytes there.
+    virtual bool WriteRecording(int kind, RecordBuffer& raw, const std::string& path) {
+        return WriteRecordFile(kind, raw, path);
+    }
 };
 
 // The Meter view's two parameter lists and its readout.

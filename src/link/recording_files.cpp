@@ -16,7 +16,7 @@ bool InstrumentLink::SaveRecordingAs() {
     const std::optional<std::string> path = ports_.dialogs.AskSavePath(initial);
     if (!path)
         return false;
-    if (!WriteRecordFile(state.DeviceKind, *frame.recordBuffer, *path)) {
+    if (!ports_.dialogs.WriteRecording(state.DeviceKind, *frame.recordBuffer, *path)) {
         ReportError(ports_.messages, "File:%s\nCan not be saved!", path->c_str());
         return false;
     }

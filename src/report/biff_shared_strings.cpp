@@ -61,6 +61,7 @@ std::optional<uint32_t> BiffSharedStrings::Add(std::string_view text) {
     }
     if (entry.units > kBiffMaxStringUnits)
         return std::nullopt;
+    tableBytes_ += kStringHeaderSize + entry.bytes().size();
     const auto index = static_cast<uint32_t>(strings_.size());
     strings_.push_back(std::move(entry));
     index_.emplace(text, index);

@@ -25,6 +25,9 @@ public:
     std::optional<uint32_t> Add(std::string_view text);
 
     uint32_t references() const { return references_; }
+    // The bytes of the strings with their headers, as the table holds them before any
+    // continuation.
+    size_t tableBytes() const { return tableBytes_; }
     size_t unique() const { return strings_.size(); }
 
     // Appends SST, its CONTINUE records and EXTSST.
@@ -43,6 +46,7 @@ private:
     std::vector<Entry> strings_;
     std::unordered_map<std::string_view, uint32_t> index_;
     uint32_t references_ = 0;
+    size_t tableBytes_ = 0;
 };
 
 } // namespace velmora

@@ -77,7 +77,12 @@ void WriteFont(BiffStream& s) {
     s.End();
 }
 
-void WriteXf(BiffStream& s, bool style) {
+// XF 0 is the "Normal" style and defines every attribute group; the other style formats
+// mark the groups they leave alone.
+enum class XfKind { NormalStyle, Style, Cell };
+
+void WriteXf(BiffStream& s, XfKind kind) {
+    const bool style = kind != XfKind::Cell;
     s.Begin(biff::kXf);
     s.PutU16(0); // font
     s.PutU16(0); // number format "General"
@@ -86,8 +91,7 @@ void WriteXf(BiffStream& s, bool style) {
     s.PutU8(0x20); // bottom aligned
     s.PutU8(0);    // rotation
     s.PutU8(0);    // indent, shrink, reading order
-    // Attribute groups: for a style format the set bits mark groups it leaves alone.
-    s.PutU8(style ? 0xF4 : 0);
+    s.PutU8(kind == XfKind::Style ? 0xF4 : 0);
     s.PutU32(0);      // borders
     s.PutU32(0);      // borders, fill pattern
     s.PutU16(0x20C0); // pattern colours: window text and window background
@@ -105,9 +109,10 @@ void WriteGlobalsHead(BiffStream& s) {
     s.End();
     for (size_t f = 0; f < kFontCount; ++f)
         WriteFont(s);
-    for (size_t x = 0; x < kStyleXfCount; ++x)
-        WriteXf(s, true);
-    WriteXf(s, false);
+    WriteXf(s, XfKind::NormalStyle);
+    for (size_t x = 1; x < kStyleXfCount; ++x)
+        WriteXf(s, XfKind::Style);
+    WriteXf(s, XfKind::Cell);
     s.Begin(biff::kStyle);
     s.PutU16(0x8000); // built-in style on format 0
     s.PutU8(0);       // "Normal"
@@ -251,7 +256,14 @@ std::optional<std::vector<uint8_t>> BuildBiffWorkbook(const std::vector<ExportSh
     }
 
     BiffStream s;
-    s.Reserve(4096 + cellCount * 18);
+    // Room for the whole stream: the globals, the string table with its continuations and
+    // index, and a cell record for every cell, so the buffer never moves while it grows.
+    constexpr size_t kFixedPart = 8192;
+    constexpr size_t kLargestCellRecord = 18;
+    constexpr size_t kContinuationOverhead = 5;
+    s.Reserve(kFixedPart + strings.tableBytes() +
+              (strings.tableBytes() / kBiffMaxRecordData + 1) * kContinuationOverhead +
+              cellCount * kLargestCellRecord + prepared.size() * 256);
     WriteGlobalsHead(s);
     std::vector<size_t> positionSlots;
     for (const PreparedSheet& sheet : prepared) {

@@ -32,33 +32,39 @@ void InitOnce() {
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> BuildCompoundFile(const std::string& streamName,
-                                                      const std::vector<uint8_t>& stream) {
+CompoundFile::~CompoundFile() {
+    if (memory_ != nullptr)
+        g_object_unref(memory_);
+}
+
+bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_t>& stream) {
     InitOnce();
-    GRef<GsfOutput> sink(gsf_output_memory_new());
-    if (sink.p == nullptr)
-        return std::nullopt;
+    if (memory_ != nullptr)
+        g_object_unref(memory_);
+    data_ = nullptr;
+    size_ = 0;
+    memory_ = gsf_output_memory_new();
+    if (memory_ == nullptr)
+        return false;
     bool ok = true;
     {
-        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
+        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(memory_));
         if (outfile.p == nullptr)
-            return std::nullopt;
+            return false;
         GRef<GsfOutput> child(gsf_outfile_new_child(outfile.p, streamName.c_str(), FALSE));
         if (child.p == nullptr)
-            return std::nullopt;
+            return false;
         ok = gsf_output_write(child.p, stream.size(), stream.data()) != FALSE;
         ok = gsf_output_close(child.p) != FALSE && ok;
         ok = gsf_output_close(GSF_OUTPUT(outfile.p)) != FALSE && ok;
     }
-    if (!gsf_output_is_closed(sink.p))
-        ok = gsf_output_close(sink.p) != FALSE && ok;
+    if (!gsf_output_is_closed(memory_))
+        ok = gsf_output_close(memory_) != FALSE && ok;
     if (!ok)
-        return std::nullopt;
-    const auto size = static_cast<size_t>(gsf_output_size(sink.p));
-    const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.p));
-    if (bytes == nullptr)
-        return std::nullopt;
-    return std::vector<uint8_t>(bytes, bytes + size);
+        return false;
+    data_ = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory_));
+    size_ = static_cast<size_t>(gsf_output_size(memory_));
+    return data_ != nullptr;
 }
 
 } // namespace velmora

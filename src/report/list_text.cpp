@@ -1,7 +1,8 @@
 #include "list_text.h"
 
-#include "replacing_file.h"
 #include "utf16_text.h"
+
+#include "model/safe_file.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,14 +55,15 @@ bool WriteListText(const ExportSheet& list, const std::string& path, bool withHe
 
 bool WriteExportText(const ExportSheet& parameters, const ExportSheet& records,
                      const std::string& path) {
-    ReplacingFile file;
-    if (!file.Begin(path))
+    // The lists are appended to the temporary file by its name, as to any text file.
+    SafeFileWriter file;
+    if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
     if (!WriteListText(parameters, file.tempPath(), false))
         return false;
     if (!WriteListText(records, file.tempPath(), true))
         return false;
-    return file.Commit();
+    return file.Commit() == SafeFileStatus::Ok;
 }
 
 } // namespace velmora

@@ -2,7 +2,7 @@
 
 #include "biff_workbook.h"
 #include "compound_file.h"
-#include "replacing_file.h"
+#include "model/safe_file.h"
 
 namespace velmora {
 
@@ -10,10 +10,15 @@ bool WriteXlsWorkbook(const std::vector<ExportSheet>& sheets, const std::string&
     const auto stream = BuildBiffWorkbook(sheets);
     if (!stream)
         return false;
-    const auto document = BuildCompoundFile("Workbook", *stream);
-    if (!document)
+    CompoundFile document;
+    if (!document.Build("Workbook", *stream))
         return false;
-    return WriteFileReplacing(path, document->data(), document->size());
+    SafeFileWriter file;
+    if (file.Begin(path) != SafeFileStatus::Ok)
+        return false;
+    if (!file.Write(document.data(), document.size()))
+        return false;
+    return file.Commit() == SafeFileStatus::Ok;
 }
 
 } // namespace velmora

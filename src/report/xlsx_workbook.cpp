@@ -1,6 +1,6 @@
 #include "xlsx_workbook.h"
 
-#include "replacing_file.h"
+#include "model/safe_file.h"
 
 #include <xlsxwriter.h>
 
@@ -50,8 +50,9 @@ bool WriteSheet(lxw_workbook* book, const ExportSheet& sheet) {
 bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string& path) {
     if (sheets.empty())
         return false;
-    ReplacingFile file;
-    if (!file.Begin(path))
+    // libxlsxwriter writes the temporary file by its name.
+    SafeFileWriter file;
+    if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
     lxw_workbook* book = workbook_new(file.tempPath().c_str());
     if (book == nullptr)
@@ -65,7 +66,7 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
     }
     // Closing writes the file and frees the workbook in every case.
     const bool closed = workbook_close(book) == LXW_NO_ERROR;
-    return ok && closed && file.Commit();
+    return ok && closed && file.Commit() == SafeFileStatus::Ok;
 }
 
 } // namespace velmora

@@ -159,6 +159,18 @@ TEST_F(MainFrameTest, MenuFollowsTheActiveView) {
                                          "&Set Parameters", "Set &Time", "&Data Download"}));
 }
 
+TEST_F(MainFrameTest, HighlightedItemsPromptInTheMessagePane) {
+    EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
+    frame->action(id::kConnect)->showStatusText(frame.get());
+    EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Connect to the instrument"));
+    EXPECT_EQ(frame->action(id::kConnect)->toolTip(), QStringLiteral("Connect"));
+    frame->action(id::kRefreshQuery)->showStatusText(frame.get());
+    EXPECT_EQ(frame->messagePaneText(),
+              QStringLiteral("Query information from the instrument and refresh the display"));
+    frame->action(id::kShowMeterView)->showStatusText(frame.get()); // an item without a prompt
+    EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
+}
+
 TEST_F(MainFrameTest, NoDocumentMenuWithoutViews) {
     struct Empty final : ViewFactory {
         HostedMeterView MakeMeterView(const ViewContext&, const ViewHooks&) override { return {}; }

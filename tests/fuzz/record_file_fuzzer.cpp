@@ -1,13 +1,14 @@
 // Record files from the fuzzer: read, decode under the file's kind, and render the header's
-// parameters, a status read from the header bytes, and the rows' times and values as the
-// views show them. The file goes through the real reader by a memory file's path.
+// parameters, a status read from the header bytes, and the Record view's table (cells of the
+// first and last rows, statistics, summary) as the views show them. The file goes through the
+// real reader by a memory file's path.
 #include "model/param_text.h"
 #include "model/reading_text.h"
 #include "model/record_file.h"
 #include "model/record_set.h"
 #include "model/status_block.h"
-#include "model/value_format.h"
 #include "model/wall_clock.h"
+#include "report/record_table.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,19 +22,17 @@ using namespace velmora;
 
 // Rows rendered at each end of a recording; the middle decodes but is not formatted, which
 // keeps a full 32768-row file fast enough to fuzz.
-constexpr size_t kRowsFormatted = 64;
+constexpr size_t kRowsFormatted = 8;
 
 void Require(bool condition) {
     if (!condition)
         std::abort();
 }
 
-void FormatRow(const RecordSet& set, size_t row) {
-    const ParamBlock params = set.params();
-    (void)FormatLocalTime(RowCalendarTime(params, row, set.kind));
-    for (const float value : set.rows[row].slot) {
-        (void)FormatFixed(1, value);
-        (void)FormatTrimmed(value);
+void FormatRow(const report::RecordTable& table, size_t row) {
+    for (size_t column = 0; column < table.columnCount(); ++column) {
+        (void)table.CellText(row, column);
+        (void)table.CellNumber(row, column);
     }
 }
 
@@ -67,11 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FormatReading(StatusBlockFromWire(raw->bytes.data() + 8, kind), kind, reading);
     (void)FormatInstrumentTime(params.u32(param_offset::startTime), kind);
 
-    const size_t rows = set.rowCount();
+    report::RecordTable table;
+    table.Load(set);
+    Require(table.shownCount() >= 0 && static_cast<size_t>(table.shownCount()) <= set.rowCount());
+    const size_t rows = table.rowCount();
     for (size_t i = 0; i < rows && i < kRowsFormatted; ++i)
-        FormatRow(set, i);
+        FormatRow(table, i);
     for (size_t i = rows > kRowsFormatted ? rows - kRowsFormatted : rows; i < rows; ++i)
-        FormatRow(set, i);
+        FormatRow(table, i);
+    (void)table.SummaryText();
+    for (size_t column = 0; column < table.statisticsColumns(); ++column) {
+        const auto maximum = table.MaximumRow(column);
+        Require(!maximum || (*maximum >= 0 && *maximum < table.shownCount()));
+    }
 
     // Saving it again keeps the record within the buffer and the kind's cap.
     const size_t bytes = PrepareRecordFile(kind, *raw);

@@ -6,6 +6,9 @@
 #include "model/record_file.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -56,6 +59,23 @@ TEST_F(RecordingFilesTest, FailuresTellTheOperator) {
     EXPECT_EQ(ui.saveInitialPaths, std::vector<std::string>{"last.VRec"});
     EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + unwritable + "\nCan not be saved!"));
     EXPECT_EQ(frame.recordPath, "last.VRec");
+    EXPECT_TRUE(ui.notedPaths.empty());
+
+    // A FIFO or a read-only file at the chosen path is refused, not replaced, and the save
+    // does not wait on the FIFO.
+    const std::string fifo = (dir / "pipe.VRec").string();
+    const std::string readOnly = (dir / "kept.VRec").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    { std::ofstream(readOnly) << "kept"; }
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    for (const std::string& path : {fifo, readOnly}) {
+        ui.savePath = path;
+        EXPECT_FALSE(link.SaveRecordingAs());
+        EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + path + "\nCan not be saved!"));
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    std::ifstream in(readOnly);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
     EXPECT_TRUE(ui.notedPaths.empty());
 }
 

@@ -1,4 +1,5 @@
-// `velmora-cli export` as a function: a record file, a range, the messages and exit statuses.
+// `velmora-cli export`: a record file, a range, the messages and exit statuses; as a function
+// and once as the tool run by a person.
 #include "cli/export_command.h"
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
@@ -9,13 +10,24 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace velmora {
 namespace {
 
 using testing::ReadBytes;
 using testing::ScratchDir;
+
+std::string LocalText(int64_t t) {
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
+}
 
 class ExportCommandTest : public ::testing::Test {
 protected:
@@ -30,44 +42,47 @@ protected:
         ASSERT_TRUE(WriteRecordFile(6, *raw, recordFile));
         DecodeRecording(*raw, set, 6);
         whole.Load(set);
+        lastDay.days = 1;
+        lastDay.now = LocalText(whole.Times()[5]);
     }
-    int Run(cli::ExportCommandArgs args) {
+    int Run(const std::string& file, const std::string& path, const cli::RangeOptions& range) {
         out.str("");
         err.str("");
-        return cli::RunExportCommand(args, out, err);
+        return cli::RunExportCommand(file, path, range, out, err);
+    }
+    // The list in the workbook holds the last three rows of the recording.
+    void ExpectLastDay(const std::string& path) {
+        const auto doc = testing::ReadWorkbook(path);
+        ASSERT_FALSE(doc.is_null());
+        const auto& rows = doc["sheets"][0]["rows"];
+        EXPECT_EQ(rows[0],
+                  (nlohmann::json{{{"s", "Record"}}, {{"s", "Time"}}, {{"s", "Noise(dB)"}}}));
+        ASSERT_EQ(rows.size(), 1u + 3u + 3u);
+        for (size_t r = 0; r < 3; ++r) {
+            EXPECT_EQ(rows[r + 1][0], (nlohmann::json{{"n", r + 1.0}}));
+            EXPECT_EQ(rows[r + 1][1], (nlohmann::json{{"s", whole.CellText(r + 3, 1)}}));
+        }
+        EXPECT_EQ(rows[4][1], (nlohmann::json{{"s", "Max"}}));
     }
 
     ScratchDir dir;
     std::string recordFile;
     RecordSet set;
     report::RecordTable whole;
+    cli::RangeOptions lastDay;
     std::ostringstream out, err;
 };
 
 TEST_F(ExportCommandTest, ExportsTheRangeAndSaysSo) {
     const std::string path = dir.File("last day.xls");
-    report::BrowseRequest lastDay;
-    lastDay.mode = report::RangeMode::Days;
-    lastDay.days = 1;
-    const int64_t now = whole.Times()[5];
-    EXPECT_EQ(Run({recordFile, " " + path + " ", lastDay, now}), 0) << err.str();
+    EXPECT_EQ(Run(recordFile, " " + path + " ", lastDay), 0) << err.str();
     EXPECT_EQ(out.str(), "File:" + path + "\nSuccessfully Exported.\n");
     EXPECT_EQ(err.str(), "");
-    const auto doc = testing::ReadWorkbook(path);
-    ASSERT_FALSE(doc.is_null());
-    const auto& rows = doc["sheets"][0]["rows"];
-    EXPECT_EQ(rows[0], (nlohmann::json{{{"s", "Record"}}, {{"s", "Time"}}, {{"s", "Noise(dB)"}}}));
-    // The last 24 hours hold rows 4 to 6 of the recording, numbered 1 to 3, then the summary.
-    ASSERT_EQ(rows.size(), 1u + 3u + 3u);
-    for (size_t r = 0; r < 3; ++r) {
-        EXPECT_EQ(rows[r + 1][0], (nlohmann::json{{"n", r + 1.0}}));
-        EXPECT_EQ(rows[r + 1][1], (nlohmann::json{{"s", whole.CellText(r + 3, 1)}}));
-    }
-    EXPECT_EQ(rows[4][1], (nlohmann::json{{"s", "Max"}}));
+    ExpectLastDay(path);
 
     // Without a range: the whole recording, here as text.
     const std::string text = dir.File("all.txt");
-    EXPECT_EQ(Run({recordFile, text, std::nullopt, 0}), 0);
+    EXPECT_EQ(Run(recordFile, text, {}), 0);
     EXPECT_EQ(ReadBytes(text).substr(0, 2), "\xFF\xFE");
 }
 
@@ -75,24 +90,54 @@ TEST_F(ExportCommandTest, FailuresGoToTheErrorStream) {
     struct Case {
         std::string file;
         std::string out;
+        cli::RangeOptions range;
         int status;
         std::string error; // start of the error text
     };
     std::filesystem::create_directory(dir.File("taken.xls"));
+    cli::RangeOptions twoRanges;
+    twoRanges.days = 1;
+    twoRanges.months = 1;
     const Case cases[] = {
-        {dir.File("missing.VRec"), dir.File("x.xls"), 1,
+        {dir.File("missing.VRec"),
+         dir.File("x.xls"),
+         {},
+         1,
          "File:" + dir.File("missing.VRec") + "\nCan not be opened!"},
-        {recordFile, dir.File("taken.xls"), 1,
+        {recordFile,
+         dir.File("taken.xls"),
+         {},
+         1,
          "File:" + dir.File("taken.xls") + "\nExport Failed!"},
-        {recordFile, dir.File("report"), 2, "velmora-cli export: "},
+        {recordFile, dir.File("report"), {}, 2, "velmora-cli export: "},
+        {recordFile, dir.File(".xls"), {}, 2, "velmora-cli export: "},
+        {recordFile, dir.File("x.xls"), twoRanges, 2, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run({c.file, c.out, std::nullopt, 0}), c.status) << c.out;
+        EXPECT_EQ(Run(c.file, c.out, c.range), c.status) << c.out;
         EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(err.str().empty());
         EXPECT_EQ(err.str().substr(0, c.error.size()), c.error);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.xls")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("report")));
+}
+
+TEST_F(ExportCommandTest, ToolTakesTheRangeOptionsOfRows) {
+    const std::string path = dir.File("tool.xls");
+    const std::string command = std::string(VELMORA_CLI_PATH) + " export '" + recordFile + "' '" +
+                                path + "' --days 1 --now '" + *lastDay.now + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buf[256];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        printed.append(buf, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+    EXPECT_EQ(printed, "File:" + path + "\nSuccessfully Exported.\n");
+    ExpectLastDay(path);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "tarso_view.h"
 
-#include "dialog_units.h"
 #include "meter_layout.h"
 #include "meter_readout.h"
 #include "param_list.h"
 #include "platform_fonts.h"
 
+#include "dialogs/dialog_units.h"
 #include "link/command_ids.h"
+#include "model/operator_messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +28,6 @@ namespace {
 CTarsoView* g_meterViewInstance = nullptr;
 
 constexpr const char* kViewTitle = "Meter";
-constexpr const char* kApplicationTitle = "Velmora Communication Tool";
 constexpr int kCheckBoxTextGap = 3;
 constexpr const char* kDuplicateViewFormat = "已有一个%1窗,不能再建!";
 
@@ -59,8 +59,8 @@ constexpr std::array<FormButton, kMeterButtonCount> kButtons{{
     {meter_control::kStopRecording, "Stop Recording", {367, 3, 59, 16}, command_id::kStopRecording},
 }};
 
-QRect ToPixels(const DialogBaseUnits& units, const DialogPlace& place) {
-    return DialogRectToPixels(units, place.left, place.top, place.width, place.height);
+QRect ToPixels(const DialogUnits& units, const DialogPlace& place) {
+    return units.Rect(place.left, place.top, place.width, place.height);
 }
 
 ColourRef ToColourRef(const QColor& colour) {
@@ -129,7 +129,8 @@ void CTarsoView::BuildForm() {
     form_ = new QWidget;
     form_->setFont(MeterFormFont());
     form_->setMinimumSize(kMeterScrollWidth, kMeterScrollHeight);
-    const DialogBaseUnits units = BaseUnitsOf(form_->font());
+    // Dialog units from the form font's average character width and height.
+    const DialogUnits units(form_->font());
 
     // Controls in form order, which is also the keyboard order.
     autoRefresh_ = new QCheckBox("Auto Refresh", form_);

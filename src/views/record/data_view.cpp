@@ -1,8 +1,8 @@
 #include "data_view.h"
 
 #include "chart_setup.h"
-#include "export_action.h"
 #include "dialogs/message_box_port.h"
+#include "export_action.h"
 #include "legend_panel.h"
 #include "pane_layout.h"
 #include "param_rows.h"
@@ -161,7 +161,6 @@ void CDataView::LoadRecording(const RecordSet& set) {
     channelCount_ = static_cast<int>(report::ChannelListOf(kind).size());
     exportPath_.clear();
     ApplyChannelSwitches();
-    SetupListColumns();
 
     ParamText texts;
     const ParamBlock params = set.params();

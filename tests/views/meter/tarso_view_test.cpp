@@ -1,6 +1,5 @@
 // The Meter view on the off-screen platform: set-up from the settings, enable state, buttons,
 // the refresh choices, the parameter lists, the readout refresh and the layout rule.
-#include "views/meter/dialog_units.h"
 #include "views/meter/meter_readout.h"
 #include "views/meter/tarso_view.h"
 
@@ -12,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -312,28 +313,40 @@ TEST_F(TarsoViewTest, SecondViewWarnsAndRemovesItself) {
     EXPECT_EQ(CTarsoView::MeterViewInstance(), view.get());
 }
 
-TEST(DialogUnits, EdgesAreScaledFromTheBaseUnitsAndRounded) {
-    const DialogBaseUnits units{7, 15};
-    EXPECT_EQ(DialogRectToPixels(units, 4, 5, 50, 13), QRect(7, 9, 88, 25));
-    EXPECT_EQ(DialogRectToPixels(units, 6, 23, 235, 135), QRect(11, 43, 411, 253));
-    // Neighbours that touch in dialog units touch in pixels.
-    const QRect a = DialogRectToPixels(units, 109, 3, 32, 16);
-    const QRect b = DialogRectToPixels(units, 141, 3, 8, 16);
-    EXPECT_EQ(a.x() + a.width(), b.x());
+// The form in dialog units of its font: a quarter of the average letter across, an eighth
+// of the line height down.
+TEST_F(TarsoViewTest, FormControlsArePlacedInDialogUnitsOfTheFormFont) {
+    Open();
+    const QFontMetrics metrics(view->form()->font());
+    const int letters =
+        metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double baseX = std::round(letters / 52.0);
+    const double baseY = metrics.height();
+    EXPECT_GE(baseX, 5);
+    EXPECT_LE(baseX, 8);
     struct Case {
-        int value, numerator, denominator, result;
+        QWidget* widget;
+        int left, top, width, height;
     };
-    for (const Case& c : {Case{1, 3, 2, 2}, Case{-1, 3, 2, -2}, Case{5, 7, 4, 9}, Case{3, 5, 4, 4},
-                          Case{10, 1, 0, 0}}) {
-        EXPECT_EQ(MulDivRounded(c.value, c.numerator, c.denominator), c.result)
-            << c.value << "*" << c.numerator << "/" << c.denominator;
+    const Case cases[] = {
+        {view->autoRefreshBox(), 4, 5, 50, 13},
+        {view->button(meter_control::kRefresh), 109, 3, 32, 16},
+        {view->button(meter_control::kStopRecording), 367, 3, 59, 16},
+        {view->readout(), 6, 23, 235, 135},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        const QRect g = c.widget->geometry();
+        EXPECT_NEAR(g.x(), c.left * baseX / 4, 0.5);
+        EXPECT_NEAR(g.y(), c.top * baseY / 8, 0.5);
+        EXPECT_NEAR(g.width(), c.width * baseX / 4, 0.5);
+        EXPECT_NEAR(g.height(), c.height * baseY / 8, 0.5);
     }
-    // The form font's units: a quarter of an average letter and an eighth of a line.
-    const QFont font("Liberation Sans", 9);
-    const DialogBaseUnits base = BaseUnitsOf(font);
-    EXPECT_GE(base.x, 5);
-    EXPECT_LE(base.x, 8);
-    EXPECT_EQ(base.y, QFontMetrics(font).height());
+    EXPECT_NEAR(view->paramList(ParamList::Settings)->x(), 248 * baseX / 4, 0.5);
+    EXPECT_NEAR(view->paramList(ParamList::Settings)->y(), 23 * baseY / 8, 0.5);
+    // The drop-down starts at its place and keeps the platform's height.
+    EXPECT_NEAR(view->intervalBox()->x(), 85 * baseX / 4, 0.5);
+    EXPECT_EQ(view->intervalBox()->height(), view->intervalBox()->sizeHint().height());
 }
 
 } // namespace

@@ -121,6 +121,16 @@ TEST_F(RecordViewTest, LoadingShowsRowsSummaryParametersAndSwitches) {
     EXPECT_TRUE(Ctl<QCheckBox>(kNodeTag)->isEnabled());
 }
 
+TEST_F(RecordViewTest, ARecordingWithoutRecordsLeavesListAndChartEmpty) {
+    Load(Kind8Recording(ThreeKind8Rows()));
+    Load(MakeRecording(8, {}));
+    EXPECT_EQ(view->RecordList()->model()->rowCount(), 0);
+    EXPECT_EQ(Chart().State().sampleCount, 0);
+    EXPECT_FALSE(Ctl<QPushButton>(kBrowse)->isEnabled());
+    EXPECT_FALSE(Ctl<QComboBox>(kXZoom)->isEnabled());
+    EXPECT_TRUE(view->SummaryText().contains("Total Records:0 Browse:All Records:0"));
+}
+
 TEST_F(RecordViewTest, ALongRecordingIsListedWithoutAWidgetPerCell) {
     Load(NoiseRecording(32512));
     QTableView* list = view->RecordList();
@@ -192,6 +202,18 @@ TEST_F(RecordViewTest, ArrangementAndPaneChecksPlaceThePanes) {
     EXPECT_FALSE(view->Chart()->isVisible());
     EXPECT_EQ(view->RecordList()->geometry().bottom(), view->height() - 1);
     EXPECT_FALSE(Chart().State().stacked);
+}
+
+// The arrangement setting is read at first display.
+TEST(RecordViewSetting, TheStoredArrangementIsShownAtFirstDisplay) {
+    FrameState frame;
+    InstrumentState instrument;
+    CDataView view(frame, instrument);
+    view.SetTrendPos(0);
+    view.resize(1000, 700);
+    view.show();
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(view.Control(kHorizontal))->isChecked());
+    EXPECT_EQ(view.Chart()->geometry().left(), view.Control(kPlaceholder)->geometry().right() + 1);
 }
 
 TEST_F(RecordViewTest, AnotherKindRearrangesThePanesAndTheSameKindDoesNot) {

@@ -1,0 +1,29 @@
+// `export` on the command line.
+#include "export_command.h"
+#include "record_view_commands.h"
+
+#include <iostream>
+#include <memory>
+
+namespace velmora::cli {
+
+void AddExportCommand(CLI::App& app, CliContext& context) {
+    struct Options {
+        std::string file;
+        std::string out;
+        RangeOptions range;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "export", "the Record view of a record file exported to OUT: .xls (Excel 97-2003), "
+                  ".xlsx (Office Open XML) or any other name as UTF-16 text");
+    command->add_option("FILE", options->file, "the record file")->required();
+    command->add_option("OUT", options->out, "the file to write")->required();
+    AddRangeOptions(*command, options->range);
+    command->callback([options, &context] {
+        context.status =
+            RunExportCommand(options->file, options->out, options->range, std::cout, std::cerr);
+    });
+}
+
+} // namespace velmora::cli
