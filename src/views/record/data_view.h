@@ -24,7 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableView;
-class QTreeWidget;
+class QTableWidget;
 
 namespace velmora::trend {
 class CTrendWave;
@@ -104,7 +104,7 @@ public:
     QWidget* Control(int id) const;
     trend::CTrendWave* Chart() const { return chart_; }
     QTableView* RecordList() const { return recordList_; }
-    QTreeWidget* ParamList() const { return paramList_; }
+    QTableWidget* ParamList() const { return paramList_; }
     record::LegendPanel* Legend() const { return legend_; }
     const report::ChannelSwitches& Switches() const { return switches_; }
     const std::string& ExportPath() const { return exportPath_; }
@@ -178,7 +178,7 @@ private:
     std::array<QCheckBox*, report::kChartChannels> switchBoxes_{};
     QWidget* placeholder_ = nullptr;
     QTableView* recordList_ = nullptr;
-    QTreeWidget* paramList_ = nullptr;
+    QTableWidget* paramList_ = nullptr;
     trend::CTrendWave* chart_ = nullptr;
     std::map<int, QWidget*> controls_;
 

@@ -17,7 +17,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 namespace velmora::testing {
 namespace {
@@ -109,10 +109,17 @@ TEST_F(RecordViewTest, LoadingShowsRowsSummaryParametersAndSwitches) {
     EXPECT_TRUE(view->SummaryText().contains("Total Records:3 Browse:All Records:3"));
     EXPECT_EQ(view->windowTitle(), view->SummaryText());
 
-    // Kind 8 shows 15 parameter rows.
-    ASSERT_EQ(view->ParamList()->topLevelItemCount(), 15);
-    EXPECT_EQ(view->ParamList()->topLevelItem(0)->text(0), "Address");
-    EXPECT_EQ(view->ParamList()->headerItem()->text(0), "Record Parameters");
+    // Kind 8 shows 15 parameter rows, name and value, under the Record view's narrower headers.
+    QTableWidget* params = view->ParamList();
+    ASSERT_EQ(params->rowCount(), 15);
+    EXPECT_EQ(params->item(0, 0)->text(), "Address");
+    EXPECT_EQ(params->item(11, 0)->text(), "Test Records");
+    EXPECT_EQ(params->item(11, 1)->text(), "3");
+    EXPECT_EQ(params->item(14, 0)->text(), "Is CO2 Alarm");
+    EXPECT_EQ(params->horizontalHeaderItem(0)->text(), "Record Parameters");
+    EXPECT_EQ(params->horizontalHeaderItem(1)->text(), "Content");
+    EXPECT_EQ(params->columnWidth(0), 125);
+    EXPECT_EQ(params->columnWidth(1), 150);
 
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(view->Control(kFirstSwitch + k)->isVisible(), k < 6) << k;
