@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
@@ -61,7 +62,16 @@ CDataView::CDataView(FrameState& frame, InstrumentState& state, QWidget* parent)
     : QWidget(parent), frame_(frame), state_(state) {
     now_ = [] { return QDateTime::currentSecsSinceEpoch(); };
     setObjectName(QStringLiteral("RecordView"));
+    setMinimumSize(kRecordScrollWidth, kRecordScrollHeight);
     BuildForm();
+}
+
+QScrollArea* HostInScrollArea(CDataView* view) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(view);
+    return area;
 }
 
 CDataView::~CDataView() {

@@ -22,6 +22,7 @@ class QGroupBox;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTableView;
 class QTableWidget;
@@ -69,6 +70,10 @@ constexpr int kChart = 711;
 constexpr int kToMaxFirst = 1501;
 constexpr int kToMinFirst = 1511;
 constexpr int kToRowItems = 5;
+
+// The form's scroll size: scroll bars appear only when the view is smaller.
+constexpr int kRecordScrollWidth = 300;
+constexpr int kRecordScrollHeight = 100;
 
 class CDataView : public QWidget, public RecordViewPort {
     Q_OBJECT
@@ -192,5 +197,9 @@ private:
     std::string exportPath_;
     std::function<int64_t()> now_;
 };
+
+// The view as the frame hosts it: inside a scroll area of the form's scroll size, so the view
+// fills the area while it is larger and scrolls while it is smaller. The area owns the view.
+QScrollArea* HostInScrollArea(CDataView* view);
 
 } // namespace velmora

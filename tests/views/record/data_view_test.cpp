@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -209,6 +210,39 @@ TEST_F(RecordViewTest, ArrangementAndPaneChecksPlaceThePanes) {
     EXPECT_FALSE(view->Chart()->isVisible());
     EXPECT_EQ(view->RecordList()->geometry().bottom(), view->height() - 1);
     EXPECT_FALSE(Chart().State().stacked);
+}
+
+// Hosted in its scroll area, the view fills any larger area and scrolls below the form's
+// scroll size, its panes laid out for the size it has.
+TEST(RecordViewHosting, ScrollsOnlyBelowTheFormScrollSize) {
+    FrameState frame;
+    InstrumentState instrument;
+    auto* view = new CDataView(frame, instrument);
+    std::unique_ptr<QScrollArea> area(HostInScrollArea(view));
+    area->show();
+    struct Case {
+        QSize area;
+        bool scrollsAcross, scrollsDown;
+        QSize view;
+    };
+    const Case cases[] = {{{900, 600}, false, false, {900, 600}},
+                          {{250, 400}, true, false, {300, 0}},
+                          {{700, 80}, false, true, {0, 100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area.width());
+        area->resize(c.area);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.scrollsAcross);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.scrollsDown);
+        if (c.view.width() > 0) {
+            EXPECT_EQ(view->width(), c.view.width());
+        }
+        if (c.view.height() > 0) {
+            EXPECT_EQ(view->height(), c.view.height());
+        }
+    }
+    // At the last size the chart stands below the lists across the view's full width.
+    EXPECT_EQ(view->Chart()->geometry().right(), view->width() - 1);
 }
 
 // The arrangement setting is read at first display.
