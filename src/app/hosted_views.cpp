@@ -9,6 +9,7 @@
 #endif
 
 #include <QObject>
+#include <QScrollArea>
 
 namespace velmora::app {
 
@@ -33,7 +34,7 @@ public:
 #ifdef VELMORA_HAVE_RECORD_VIEW
         auto* view = new CDataView(context.frame, context.state);
         QObject::connect(view, &CDataView::summaryChanged, view, hooks.summaryChanged);
-        return HostedRecordView{view,
+        return HostedRecordView{HostInScrollArea(view),
                                 view,
                                 [view] { view->OnExport(); },
                                 [view] { view->CopyTrend(); },
