@@ -1,9 +1,9 @@
 #include "chart_command.h"
 
-#include "record_chart_feeding.h"
-
 #include "model/safe_file.h"
+#include "report/record_table.h"
 #include "trend_wave.h"
+#include "views/record/chart_setup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,9 +53,12 @@ int RunChart(const std::string& path, const RangeOptions& range, const ChartOpti
     {
         trend::CTrendWave chart(nullptr, 711);
         chart.resize(options.width, options.height);
-        ConfigureRecordChart(chart);
-        // List and trend shown, as the view shows them after a load.
-        FeedRecordChart(chart, loaded->table, report::ChannelSwitches{}, true);
+        const report::RecordTable& table = loaded->table;
+        record::ConfigureRecordChart(chart);
+        // List and trend shown, the switches as they start, as the view shows them after a load.
+        record::FeedRecordChart(chart, table, report::YGridDivisions(true));
+        record::ApplyShownChannels(chart,
+                                   report::ShownChannels(table.kind(), report::ChannelSwitches{}));
         chart.Render();
         // The chart's window as shown: the image with the scroll bar over it.
         const QImage image = chart.grab().toImage();

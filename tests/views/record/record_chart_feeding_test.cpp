@@ -1,6 +1,6 @@
 // The Record view's chart fed from the record table: what the chart holds after a fill.
-#include "record_chart_feeding.h"
 #include "trend_wave.h"
+#include "views/record/chart_setup.h"
 
 #include "model/param_block.h"
 #include "model/record_set.h"
@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velmora::cli {
+namespace velmora::record {
 namespace {
 
 RecordSet Kind8(std::vector<std::array<float, 7>> values) {
@@ -44,7 +44,9 @@ TEST(RecordChartFeeding, TheChartHoldsTheFill) {
     trend::CTrendWave chart(nullptr, 711);
     chart.resize(800, 400);
     ConfigureRecordChart(chart);
-    FeedRecordChart(chart, table, report::ChannelSwitches{}, true);
+    // The list shown and the switches as they start, as after a load.
+    FeedRecordChart(chart, table, report::YGridDivisions(true));
+    ApplyShownChannels(chart, report::ShownChannels(table.kind(), report::ChannelSwitches{}));
 
     const trend::TrendState& s = chart.State();
     EXPECT_TRUE(s.refreshEnabled);
@@ -78,9 +80,9 @@ TEST(RecordChartFeeding, TheChartHoldsTheFill) {
 
     // A range without rows empties the chart.
     table.Fill({0, 1});
-    FeedRecordChart(chart, table, report::ChannelSwitches{}, true);
+    FeedRecordChart(chart, table, report::YGridDivisions(true));
     EXPECT_EQ(chart.State().sampleCount, 0);
 }
 
 } // namespace
-} // namespace velmora::cli
+} // namespace velmora::record
