@@ -245,11 +245,18 @@ std::string FormLabelsHelp() {
             what = "text, at most 10 characters";
             break;
         default:
-            what = row == kFormTotalRecords
-                       ? "1 to " + std::to_string(LargestTotalRecords(kConnectableKind))
-                   : row == kFormRecordInterval ? "1 to 255"
-                   : row == kFormAddress        ? "1-254"
-                                         : std::string(form.ParamCell(row, kDescriptionColumn));
+            if (row == kFormTotalRecords)
+                what = "1 to " + std::to_string(LargestTotalRecords(kConnectableKind));
+            else if (row == kFormRecordInterval)
+                what = "1 to 255, in the Interval Unit";
+            else if (row == kFormAddress)
+                what = "1-254";
+            else if (row == kFormTempAlarmLow || row == kFormTempAlarmHigh)
+                what = "number in the Temperature Unit (-40 to 90 \u2103, -40 to 194 \u2109)";
+            else if (row == kFormCo2Alarm)
+                what = "whole number, PPM";
+            else
+                what = "number, %RH";
         }
         out += "    " + Padded("\"" + form.ParamCell(row, kLabelColumn) + "\"", kLabelWidth) +
                what + "\n";
