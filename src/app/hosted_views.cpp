@@ -9,6 +9,7 @@
 #endif
 
 #include <QObject>
+#include <QScrollArea>
 
 namespace velmora::app {
 
@@ -33,13 +34,12 @@ public:
 #ifdef VELMORA_HAVE_RECORD_VIEW
         auto* view = new CDataView(context.frame, context.state);
         QObject::connect(view, &CDataView::summaryChanged, view, hooks.summaryChanged);
-        if (int* trendPos = context.trendPos) {
-            view->SetTrendPos(*trendPos);
-            QObject::connect(view, &CDataView::trendPosChanged, view,
-                             [trendPos](int pos) { *trendPos = pos; });
-        }
-        return HostedRecordView{view, view, [view] { view->OnExport(); },
-                                [view] { view->CopyTrend(); }};
+        return HostedRecordView{HostInScrollArea(view),
+                                view,
+                                [view] { view->OnExport(); },
+                                [view] { view->CopyTrend(); },
+                                [view] { return view->TrendPos(); },
+                                [view](int pos) { view->SetTrendPos(pos); }};
 #else
         return {};
 #endif

@@ -18,6 +18,7 @@
 
 #include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "frame_ports.h"
 #include "qt_operator_ports.h"
 
+#include "dialogs/message_box_port.h"
+
 #include "link/command_ids.h"
 #include "link/hidapi/udev_device_monitor.h"
 
@@ -48,7 +50,7 @@ QString MenuTextWithoutShortcut(const char* text) {
 CMainFrame::CMainFrame(FrameSetup setup)
     : setup_(std::move(setup)),
       messages_(setup_.messages ? *setup_.messages
-                                : *(ownMessages_ = std::make_unique<QtMessagePort>(this))),
+                                : *(ownMessages_ = std::make_unique<MessageBoxPort>(this))),
       dialogs_(setup_.dialogs ? *setup_.dialogs
                               : *(ownDialogs_ = std::make_unique<QtFrameDialogs>(this, state_))),
       views_(setup_.views ? *setup_.views : *(ownViews_ = MakeBuiltInViews())),
@@ -201,9 +203,13 @@ void CMainFrame::WatchMonitor() {
     monitorNotifier_ = new QSocketNotifier(monitor->fd(), QSocketNotifier::Read);
     connect(monitorNotifier_, &QSocketNotifier::activated, this, [this, monitor] {
         for (const DeviceEvent& event : monitor->ReadEvents())
-            link_->OnDeviceChange(event);
-        UpdateCommandUi();
+            OnDeviceEvent(event);
     });
+}
+
+void CMainFrame::OnDeviceEvent(const DeviceEvent& event) {
+    link_->OnDeviceChange(event);
+    UpdateCommandUi();
 }
 
 QAction* CMainFrame::action(int commandId) const {
@@ -276,6 +282,8 @@ void CMainFrame::EnableFrame(bool enabled) {
 void CMainFrame::StoreSettings() {
     setup_.settings.EnAutoReadParam = frame_.EnAutoReadParam ? 1 : 0;
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
+    if (recordView_.trendPos)
+        setup_.settings.TrendPos = recordView_.trendPos();
 }
 
 bool CMainFrame::event(QEvent* event) {

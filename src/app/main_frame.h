@@ -73,6 +73,8 @@ public:
     void UpdateViewTitle();
     // Chooses and shows the status pane's lamp.
     void SetStatusLamp();
+    // An instrument arrived or left.
+    void OnDeviceEvent(const DeviceEvent& event);
     // Recomputes the enable states and the status pane (the idle-time update).
     void UpdateCommandUi();
     // Enables or disables the frame's input (menus, toolbar, views).

@@ -100,7 +100,7 @@ void CMainFrame::OpenMeterView() {
 }
 
 void CMainFrame::CreateView(int viewIndex) {
-    const ViewContext context{state_, frame_, link_->link, &setup_.settings.TrendPos};
+    const ViewContext context{state_, frame_, link_->link};
     const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
                           [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
     QWidget* widget = nullptr;
@@ -110,6 +110,8 @@ void CMainFrame::CreateView(int viewIndex) {
     } else {
         recordView_ = views_.MakeRecordView(context, hooks);
         widget = recordView_.widget;
+        if (recordView_.setTrendPos)
+            recordView_.setTrendPos(setup_.settings.TrendPos);
     }
     if (!widget)
         return; // not part of this build

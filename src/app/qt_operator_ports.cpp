@@ -46,13 +46,6 @@ std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string&
 
 } // namespace
 
-void QtMessagePort::ShowMessage(MessageKind kind, const std::string& text) {
-    QMessageBox box(kind == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    QLatin1String(kApplicationTitle), QString::fromStdString(text), QMessageBox::Ok,
-                    owner_);
-    box.exec();
-}
-
 bool QtFrameDialogs::AskOkCancel(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QLatin1String(kApplicationTitle),
                     QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel, owner_);

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes and the frame's dialogs on Qt.
+// The frame's questions and dialogs on Qt (its message boxes are dialogs/message_box_port.h).
 #include "frame_dialogs.h"
 
 #include "model/instrument_state.h"
@@ -8,16 +8,6 @@
 class QWidget;
 
 namespace velmora::app {
-
-// Warnings and information in modal message boxes captioned with the application title.
-class QtMessagePort final : public MessagePort {
-public:
-    explicit QtMessagePort(QWidget* owner) : owner_(owner) {}
-    void ShowMessage(MessageKind kind, const std::string& text) override;
-
-private:
-    QWidget* owner_;
-};
 
 class QtFrameDialogs final : public FrameDialogs {
 public:

@@ -3,8 +3,10 @@
 // ("unplug 1", "plug 1", "temp-high-limit 1 20", "status-code 1 0") and hands the resulting
 // plug and unplug events to the link as the platform's device monitor would.
 #include <QObject>
-#include <QSocketNotifier>
 #include <string>
+#include <string_view>
+
+class QSocketNotifier;
 
 namespace velmora::sim {
 class SimulatedDeviceApi;
@@ -17,7 +19,13 @@ class CMainFrame;
 class SimConsoleWatcher final : public QObject {
     Q_OBJECT
 public:
+    // Reads commands from `fd` as they arrive; -1 reads nothing (commands come through Feed).
     SimConsoleWatcher(sim::SimulatedDeviceApi& api, CMainFrame& frame, int fd = 0);
+
+    // Applies the complete lines of `chunk`; a partial last line waits for its end. A wrong
+    // command is reported on standard error, kept in lastError() and changes nothing.
+    void Feed(std::string_view chunk);
+    const std::string& lastError() const { return lastError_; }
 
 private:
     void ReadAvailable();
@@ -26,8 +34,9 @@ private:
     sim::SimulatedDeviceApi& api_;
     CMainFrame& frame_;
     int fd_;
-    QSocketNotifier notifier_;
+    QSocketNotifier* notifier_ = nullptr;
     std::string pending_;
+    std::string lastError_;
 };
 
 } // namespace velmora::app

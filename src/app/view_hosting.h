@@ -19,9 +19,6 @@ struct ViewContext {
     InstrumentState& state;
     FrameState& frame;
     const HidLink& link;
-    // The arrangement setting of the Record view (0 horizontal, 1 vertical): read when the view
-    // is made, written whenever the operator changes it. None leaves the view's default.
-    int* trendPos = nullptr;
 };
 
 // How a view talks back to the frame.
@@ -41,6 +38,10 @@ struct HostedRecordView {
     RecordViewPort* port = nullptr;
     std::function<void()> exportRecords; // command 32795
     std::function<void()> copyTrend;     // command 32796
+    // The arrangement of list and trend (the TrendPos setting): given before the view is first
+    // shown, read back when the settings are stored.
+    std::function<int()> trendPos;
+    std::function<void(int)> setTrendPos;
 };
 
 class ViewFactory {

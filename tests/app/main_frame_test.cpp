@@ -4,6 +4,7 @@
 #include "app/device_status_pane.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
+#include "app/sim_console_watcher.h"
 #include "app/status_lamp.h"
 
 #include "link/command_ids.h"
@@ -87,8 +88,14 @@ public:
     HostedRecordView MakeRecordView(const ViewContext&, const ViewHooks&) override {
         ++recordMade;
         record = new RecordDouble;
-        return {record, record, [this] { ++exports; }, [] {}};
+        return {record,
+                record,
+                [this] { ++exports; },
+                [] {},
+                [this] { return trendPos; },
+                [this](int pos) { trendPos = pos; }};
     }
+    int trendPos = -1;
     int meterMade = 0;
     int recordMade = 0;
     int exports = 0;
@@ -269,8 +276,14 @@ TEST_F(MainFrameTest, ExitCancelledThenConfirmed) {
     frame->ExecuteCommand(id::kConnect);
     ASSERT_TRUE(frame->link().link.connected);
     frame->frameState().EnAutoReadParam = false;
+    // The Record view gets the arrangement setting and gives back the operator's choice.
+    settings.TrendPos = 1;
+    frame->ExecuteCommand(id::kShowRecordView);
+    EXPECT_EQ(views.trendPos, 1);
+    views.trendPos = 0;
     dialogs.answerOk = true;
     EXPECT_TRUE(frame->close());
+    EXPECT_EQ(settings.TrendPos, 0);
     EXPECT_EQ(settings.Cx, frame->frameGeometry().width());
     EXPECT_EQ(settings.Cy, frame->frameGeometry().height());
     EXPECT_EQ(settings.EnAutoReadParam, 0);
@@ -298,6 +311,25 @@ TEST_F(MainFrameTest, DroppedRecordFileOpensOnlyTheFirst) {
     frame->UpdateViewTitle();
     EXPECT_EQ(frame->childFrame(1)->windowTitle(), QStringLiteral("Record[run.1]"));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velmora Communication Tool - Record[run.1]"));
+}
+
+TEST_F(MainFrameTest, RecordFileNamedAtStartUp) {
+    // Another ending: both views open, nothing is loaded or remembered.
+    const std::string text = dir.filePath("notes.txt").toStdString();
+    std::ofstream(text) << "hello";
+    frame->OpenStartupFile(text);
+    EXPECT_EQ(views.recordMade, 1);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
+    EXPECT_FALSE(frame->frameState().recordLoaded);
+    EXPECT_TRUE(recent.entries().empty());
+
+    // The ending in other letter case still names a record file.
+    const std::string record = WriteRecordFile("start.vrec");
+    frame->OpenStartupFile(record);
+    EXPECT_EQ(views.recordMade, 1);
+    EXPECT_EQ(views.record->loadedRows, std::vector<size_t>{10});
+    EXPECT_EQ(recent.entries(), std::vector<std::string>{record});
+    EXPECT_TRUE(frame->RecordViewActive());
 }
 
 TEST_F(MainFrameTest, RecentEntryOfAMissingFileIsRemoved) {
@@ -345,6 +377,28 @@ TEST_F(MainFrameTest, StatusPaneAndLampFollowTheLink) {
     frame->frameState().EnAutoReadParam = true;
     frame->link().OnFrameTimer(kLampTimerId);
     EXPECT_EQ(frame->devicePane()->lamp(), LampImage(kLampLightGrey));
+}
+
+TEST_F(MainFrameTest, ConsoleUnplugAndPlugFollowTheInstrument) {
+    SimConsoleWatcher console(bus, *frame, -1);
+    frame->ExecuteCommand(id::kConnect);
+    ASSERT_TRUE(frame->link().link.open);
+    messages.texts.clear();
+
+    console.Feed("unpl");
+    EXPECT_TRUE(frame->link().link.open); // half a line does nothing yet
+    console.Feed("ug 1\n");
+    EXPECT_FALSE(frame->link().link.open);
+    EXPECT_TRUE(frame->link().link.connected); // the link keeps trying
+    EXPECT_TRUE(messages.texts.empty());
+
+    console.Feed("plug 1\r\n");
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Connected to the device: OK"});
+    EXPECT_TRUE(frame->link().link.connected);
+
+    console.Feed("unplug 7\n");
+    EXPECT_FALSE(console.lastError().empty());
+    EXPECT_TRUE(frame->link().link.connected);
 }
 
 TEST_F(MainFrameTest, SimulatedDownloadFromConnectToTheSavedFile) {

@@ -22,7 +22,8 @@ QTableWidgetItem* ReadOnlyItem(const QString& text) {
 
 } // namespace
 
-void SetupParamList(QTableWidget* list, const QString& labelHeader, const QString& contentHeader) {
+void SetupParamList(QTableWidget* list, const QString& labelHeader, const QString& contentHeader,
+                    int labelWidth, int contentWidth) {
     if (!list)
         return;
     list->setUpdatesEnabled(false);
@@ -42,8 +43,8 @@ void SetupParamList(QTableWidget* list, const QString& labelHeader, const QStrin
     header->setSortIndicatorShown(false);
     header->setStretchLastSection(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->resizeSection(0, kParamLabelColumnWidth);
-    header->resizeSection(1, kParamContentColumnWidth);
+    header->resizeSection(0, labelWidth);
+    header->resizeSection(1, contentWidth);
     list->verticalHeader()->setVisible(false);
     const QFont font = ParamListFont();
     list->setFont(font);

@@ -5,11 +5,12 @@
 #include "export_action.h"
 #include "legend_panel.h"
 #include "pane_layout.h"
-#include "param_rows.h"
 #include "record_list_model.h"
 #include "trend_wave.h"
 
+#include "model/operator_messages.h"
 #include "model/param_text.h"
+#include "views/meter/param_list.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +28,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 namespace velmora {
 
@@ -39,7 +41,6 @@ namespace {
 CDataView* g_recordView = nullptr;
 std::function<void(const QString&)> g_warningSink;
 
-const char* const kAppTitle = "Velmora Communication Tool";
 // "A %1 window already exists and cannot be created again!"
 const char* const kSecondViewFormat = "已有一个%1窗,不能再建!";
 constexpr int64_t kSecondsPerDay = 86400;
@@ -61,7 +62,16 @@ CDataView::CDataView(FrameState& frame, InstrumentState& state, QWidget* parent)
     : QWidget(parent), frame_(frame), state_(state) {
     now_ = [] { return QDateTime::currentSecsSinceEpoch(); };
     setObjectName(QStringLiteral("RecordView"));
+    setMinimumSize(kRecordScrollWidth, kRecordScrollHeight);
     BuildForm();
+}
+
+QScrollArea* HostInScrollArea(CDataView* view) {
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(view);
+    return area;
 }
 
 CDataView::~CDataView() {
@@ -101,7 +111,7 @@ bool CDataView::EnsureInitialised() {
         if (g_warningSink) {
             g_warningSink(text);
         } else {
-            QMessageBox::warning(parentWidget(), QString::fromLatin1(kAppTitle), text);
+            QMessageBox::warning(parentWidget(), QString::fromUtf8(kApplicationTitle), text);
         }
         hide();
         deleteLater();
@@ -165,7 +175,7 @@ void CDataView::LoadRecording(const RecordSet& set) {
     ParamText texts;
     const ParamBlock params = set.params();
     FormatParams(&params, kind, texts);
-    record::FillRecordParamList(*paramList_, kind, &texts);
+    FillParamList(paramList_, kind, &texts);
 
     allRadio_->setChecked(true);
     UpdateRangeEnabling();

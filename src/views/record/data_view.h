@@ -22,9 +22,10 @@ class QGroupBox;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTableView;
-class QTreeWidget;
+class QTableWidget;
 
 namespace velmora::trend {
 class CTrendWave;
@@ -70,6 +71,10 @@ constexpr int kToMaxFirst = 1501;
 constexpr int kToMinFirst = 1511;
 constexpr int kToRowItems = 5;
 
+// The form's scroll size: scroll bars appear only when the view is smaller.
+constexpr int kRecordScrollWidth = 300;
+constexpr int kRecordScrollHeight = 100;
+
 class CDataView : public QWidget, public RecordViewPort {
     Q_OBJECT
 
@@ -104,7 +109,7 @@ public:
     QWidget* Control(int id) const;
     trend::CTrendWave* Chart() const { return chart_; }
     QTableView* RecordList() const { return recordList_; }
-    QTreeWidget* ParamList() const { return paramList_; }
+    QTableWidget* ParamList() const { return paramList_; }
     record::LegendPanel* Legend() const { return legend_; }
     const report::ChannelSwitches& Switches() const { return switches_; }
     const std::string& ExportPath() const { return exportPath_; }
@@ -178,7 +183,7 @@ private:
     std::array<QCheckBox*, report::kChartChannels> switchBoxes_{};
     QWidget* placeholder_ = nullptr;
     QTableView* recordList_ = nullptr;
-    QTreeWidget* paramList_ = nullptr;
+    QTableWidget* paramList_ = nullptr;
     trend::CTrendWave* chart_ = nullptr;
     std::map<int, QWidget*> controls_;
 
@@ -192,5 +197,9 @@ private:
     std::string exportPath_;
     std::function<int64_t()> now_;
 };
+
+// The view as the frame hosts it: inside a scroll area of the form's scroll size, so the view
+// fills the area while it is larger and scrolls while it is smaller. The area owns the view.
+QScrollArea* HostInScrollArea(CDataView* view);
 
 } // namespace velmora

@@ -1,11 +1,11 @@
 // The controls of form 311 and their places, in dialog units of the form font.
 #include "data_view.h"
-#include "dialog_units.h"
+#include "dialogs/dialog_units.h"
 #include "legend_panel.h"
-#include "param_rows.h"
 #include "record_list_model.h"
 #include "trend_wave.h"
 
+#include "views/meter/param_list.h"
 #include "views/meter/platform_fonts.h"
 
 #include <QButtonGroup>
@@ -20,13 +20,16 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 namespace velmora {
 
 namespace {
 
 constexpr int kListRowPadding = 4;
+// The parameter list's columns, narrower than the Meter view's.
+constexpr int kParamNameWidth = 125;
+constexpr int kParamContentWidth = 150;
 const char* const kPickerFormat = "dd/MM/yyyy";
 
 struct Place {
@@ -204,9 +207,9 @@ void CDataView::BuildForm() {
         OnListDoubleClicked(index.isValid() ? index.row() : -1);
     });
 
-    paramList_ = new QTreeWidget(this);
-    paramList_->setFont(listFont);
-    record::SetupRecordParamList(*paramList_);
+    paramList_ = new QTableWidget(this);
+    SetupParamList(paramList_, QStringLiteral("Record Parameters"), QStringLiteral("Content"),
+                   kParamNameWidth, kParamContentWidth);
     add(record_ctl::kParamList, paramList_);
 
     chart_ = new trend::CTrendWave(this, record_ctl::kChart);
@@ -218,7 +221,7 @@ void CDataView::BuildForm() {
 }
 
 void CDataView::PlaceFormControls() {
-    const record::DialogUnits du(font());
+    const DialogUnits du(font());
     for (const Place& p : kPlaces) {
         if (auto it = controls_.find(p.id); it != controls_.end()) {
             it->second->setGeometry(du.Rect(p.x, p.y, p.w, p.h));

@@ -14,10 +14,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 namespace velmora::testing {
 namespace {
@@ -109,10 +110,17 @@ TEST_F(RecordViewTest, LoadingShowsRowsSummaryParametersAndSwitches) {
     EXPECT_TRUE(view->SummaryText().contains("Total Records:3 Browse:All Records:3"));
     EXPECT_EQ(view->windowTitle(), view->SummaryText());
 
-    // Kind 8 shows 15 parameter rows.
-    ASSERT_EQ(view->ParamList()->topLevelItemCount(), 15);
-    EXPECT_EQ(view->ParamList()->topLevelItem(0)->text(0), "Address");
-    EXPECT_EQ(view->ParamList()->headerItem()->text(0), "Record Parameters");
+    // Kind 8 shows 15 parameter rows, name and value, under the Record view's narrower headers.
+    QTableWidget* params = view->ParamList();
+    ASSERT_EQ(params->rowCount(), 15);
+    EXPECT_EQ(params->item(0, 0)->text(), "Address");
+    EXPECT_EQ(params->item(11, 0)->text(), "Test Records");
+    EXPECT_EQ(params->item(11, 1)->text(), "3");
+    EXPECT_EQ(params->item(14, 0)->text(), "Is CO2 Alarm");
+    EXPECT_EQ(params->horizontalHeaderItem(0)->text(), "Record Parameters");
+    EXPECT_EQ(params->horizontalHeaderItem(1)->text(), "Content");
+    EXPECT_EQ(params->columnWidth(0), 125);
+    EXPECT_EQ(params->columnWidth(1), 150);
 
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(view->Control(kFirstSwitch + k)->isVisible(), k < 6) << k;
@@ -202,6 +210,39 @@ TEST_F(RecordViewTest, ArrangementAndPaneChecksPlaceThePanes) {
     EXPECT_FALSE(view->Chart()->isVisible());
     EXPECT_EQ(view->RecordList()->geometry().bottom(), view->height() - 1);
     EXPECT_FALSE(Chart().State().stacked);
+}
+
+// Hosted in its scroll area, the view fills any larger area and scrolls below the form's
+// scroll size, its panes laid out for the size it has.
+TEST(RecordViewHosting, ScrollsOnlyBelowTheFormScrollSize) {
+    FrameState frame;
+    InstrumentState instrument;
+    auto* view = new CDataView(frame, instrument);
+    std::unique_ptr<QScrollArea> area(HostInScrollArea(view));
+    area->show();
+    struct Case {
+        QSize area;
+        bool scrollsAcross, scrollsDown;
+        QSize view;
+    };
+    const Case cases[] = {{{900, 600}, false, false, {900, 600}},
+                          {{250, 400}, true, false, {300, 0}},
+                          {{700, 80}, false, true, {0, 100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area.width());
+        area->resize(c.area);
+        QApplication::processEvents();
+        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.scrollsAcross);
+        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.scrollsDown);
+        if (c.view.width() > 0) {
+            EXPECT_EQ(view->width(), c.view.width());
+        }
+        if (c.view.height() > 0) {
+            EXPECT_EQ(view->height(), c.view.height());
+        }
+    }
+    // At the last size the chart stands below the lists across the view's full width.
+    EXPECT_EQ(view->Chart()->geometry().right(), view->width() - 1);
 }
 
 // The arrangement setting is read at first display.
