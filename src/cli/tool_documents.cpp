@@ -117,7 +117,8 @@ std::string ManPage(CLI::App& app, const std::string& version) {
                 list += (list.empty() ? "" : ", ") + s;
             out += ".PP\nAlso takes the options of the tool: " + Troff(list) + ".\n";
         }
-        if (!command->get_footer().empty())
+        // A command shows the tool's footer too; the page says that once, at its end.
+        if (!command->get_footer().empty() && command->get_footer() != app.get_footer())
             out += ".PP\n.nf\n" + Troff(command->get_footer()) + "\n.fi\n";
     }
 

@@ -122,13 +122,16 @@ HidStatus HidapiDeviceApi::Open(HidHandle* handle, int index, uint16_t vid, uint
     if (const auto devpath = sysfs_.Devpath(nodePath))
         opened.identity = DeviceIdentityFromDevpath(*devpath).value_or(std::string());
     const auto descriptor = sysfs_.ReportDescriptor(nodePath);
-    const auto lengths = descriptor ? ParseReportLengths(*descriptor) : std::nullopt;
-    if (lengths && lengths->input > 0) {
-        opened.inputLength = lengths->input;
+    // Zero lengths when the descriptor cannot be read or parsed. A plain struct rather than the
+    // optional itself, which GCC 12 at -Os takes for possibly uninitialised.
+    const ReportLengths lengths =
+        descriptor ? ParseReportLengths(*descriptor).value_or(ReportLengths{}) : ReportLengths{};
+    if (lengths.input > 0) {
+        opened.inputLength = lengths.input;
         opened.inputLengthKnown = true;
     }
-    if (lengths && lengths->output > 0)
-        opened.outputLength = lengths->output;
+    if (lengths.output > 0)
+        opened.outputLength = lengths.output;
 
     devices_[slot] = std::move(opened);
     *handle = static_cast<HidHandle>(slot);

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Builds the Debian package from a build folder with cpack and checks what it holds: the
+programs, their manual pages, the menu entry and its icon, the udev rule and the script that
+reloads it, dependencies computed from the binaries, and programs that still run once
+installed and stripped.
+
+    check_package.py BUILD_DIR HAVE_DESKTOP_PROGRAM(0|1)"""
+import configparser
+import glob
+import gzip
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BUILD, HAVE_VELMORA = sys.argv[1], sys.argv[2] == "1"
+del sys.argv[1:3]
+SOURCE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(*args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, check=True, **kw).stdout
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        run("cpack", "--config", os.path.join(BUILD, "CPackConfig.cmake"), "-G", "DEB",
+            "-B", cls.tmp.name)
+        debs = glob.glob(os.path.join(cls.tmp.name, "*.deb"))
+        assert len(debs) == 1, debs
+        cls.deb = debs[0]
+        cls.files = {line.split()[-1] for line in run("dpkg-deb", "-c", cls.deb).splitlines()}
+        cls.root = os.path.join(cls.tmp.name, "root")
+        run("dpkg-deb", "-x", cls.deb, cls.root)
+        cls.control = os.path.join(cls.tmp.name, "control")
+        run("dpkg-deb", "-e", cls.deb, cls.control)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def field(self, name):
+        return run("dpkg-deb", "-f", self.deb, name).strip()
+
+    def test_holds_programs_pages_menu_entry_and_rule(self):
+        expected = [
+            "./usr/bin/velmora-cli",
+            "./usr/share/man/man1/velmora-cli.1.gz",
+            "./usr/share/bash-completion/completions/velmora-cli",
+            "./usr/lib/udev/rules.d/60-velmora-instrument.rules",
+        ]
+        if HAVE_VELMORA:
+            expected += [
+                "./usr/bin/velmora",
+                "./usr/share/man/man1/velmora.1.gz",
+                "./usr/share/applications/velmora.desktop",
+                "./usr/share/icons/hicolor/scalable/apps/velmora.svg",
+            ]
+        for path in expected:
+            self.assertIn(path, self.files)
+        with open(os.path.join(SOURCE, "60-velmora-instrument.rules"), "rb") as f:
+            rule = f.read()
+        with open(os.path.join(self.root, "usr/lib/udev/rules.d/60-velmora-instrument.rules"),
+                  "rb") as f:
+            self.assertEqual(f.read(), rule)
+
+    def test_menu_entry_starts_the_installed_program_with_the_installed_icon(self):
+        if not HAVE_VELMORA:
+            self.skipTest("the desktop program is not part of this build")
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(os.path.join(self.root, "usr/share/applications/velmora.desktop"))
+        desktop = entry["Desktop Entry"]
+        self.assertEqual(desktop["Type"], "Application")
+        program = desktop["Exec"].split()[0]
+        self.assertTrue(os.access(os.path.join(self.root, "usr/bin", program), os.X_OK))
+        self.assertTrue(glob.glob(os.path.join(self.root, "usr/share/icons/hicolor/*/apps",
+                                               desktop["Icon"] + ".*")))
+
+    def test_control_fields_and_dependencies_from_the_binaries(self):
+        self.assertEqual(self.field("Package"), "velmora")
+        self.assertTrue(self.field("Version"))
+        self.assertEqual(self.field("Architecture"), run("dpkg", "--print-architecture").strip())
+        depends = self.field("Depends")
+        self.assertIn("libc6", depends)
+        self.assertIn("libhidapi-hidraw0", depends)  # velmora-cli talks to real instruments
+        if HAVE_VELMORA:
+            self.assertIn("libqt6widgets6", depends)
+
+    def test_postinst_reloads_the_udev_rules_when_udevadm_is_there(self):
+        postinst = os.path.join(self.control, "postinst")
+        self.assertTrue(os.access(postinst, os.X_OK))
+        with open(postinst) as f:
+            text = f.read()
+        self.assertIn("udevadm control --reload-rules", text)
+        self.assertIn("command -v udevadm", text)
+        # Without udevadm on the PATH the script does nothing and succeeds.
+        r = subprocess.run(["/bin/sh", postinst, "configure"], env={"PATH": "/nonexistent"})
+        self.assertEqual(r.returncode, 0)
+
+    def test_installed_programs_run(self):
+        cli = os.path.join(self.root, "usr/bin/velmora-cli")
+        self.assertIn("Usage: velmora-cli", run(cli, "--help"))
+        for page in glob.glob(os.path.join(self.root, "usr/share/man/man1/*.1.gz")):
+            with gzip.open(page, "rt") as f:
+                r = subprocess.run(["groff", "-Tutf8", "-P-cbou", "-man", "-ww"], input=f.read(),
+                                   capture_output=True, text=True)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), page)
+            self.assertIn("NAME", r.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
