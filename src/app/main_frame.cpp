@@ -4,6 +4,7 @@
 
 #include "app_icons.h"
 #include "command_table.h"
+#include "command_tool_tip.h"
 #include "device_status_pane.h"
 #include "frame_commands.h"
 #include "frame_ports.h"
@@ -120,8 +121,9 @@ void CMainFrame::CreateActions() {
         action->setIconVisibleInMenu(false);
         action->setStatusTip(QString::fromStdString(PromptOf(command)));
         const std::string tip = TooltipOf(command);
-        action->setToolTip(tip.empty() ? QString(text).remove(QLatin1Char('&'))
-                                       : QString::fromStdString(tip));
+        action->setToolTip(CommandToolTip(tip.empty() ? QString(text).remove(QLatin1Char('&'))
+                                                      : QString::fromStdString(tip),
+                                          action->statusTip()));
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
         actions_[id] = action;
