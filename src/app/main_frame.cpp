@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace velmora::app {
 
@@ -78,6 +79,8 @@ CMainFrame::CMainFrame(FrameSetup setup)
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
 
+    // Tooltips are written in the bars' font; their descriptions are wrapped in it.
+    QToolTip::setFont(BarFont());
     CreateActions();
     CreateMenus();
     CreateToolBar();
