@@ -1,5 +1,6 @@
 // `chart` on the command line.
 #include "chart_command.h"
+#include "number_check.h"
 #include "record_view_commands.h"
 
 #include <iostream>
@@ -7,7 +8,7 @@
 
 namespace velmora::cli {
 
-void AddChartCommand(CLI::App& app, int& status) {
+void AddChartCommand(CLI::App& app, CliContext& context) {
     struct Options {
         std::string path;
         RangeOptions range;
@@ -21,12 +22,14 @@ void AddChartCommand(CLI::App& app, int& status) {
         ->type_name("OUT.png")
         ->required();
     command->add_option("--width", options->chart.width, "picture width (default 1200)")
-        ->type_name("W");
+        ->type_name("W")
+        ->check(WholeNumber(kChartMinSize, kChartMaxSize));
     command->add_option("--height", options->chart.height, "picture height (default 600)")
-        ->type_name("H");
+        ->type_name("H")
+        ->check(WholeNumber(kChartMinSize, kChartMaxSize));
     AddRangeOptions(*command, options->range);
-    command->callback([options, &status] {
-        status = RunChart(options->path, options->range, options->chart, std::cerr);
+    command->callback([options, &context] {
+        context.status = RunChart(options->path, options->range, options->chart, std::cerr);
     });
 }
 

@@ -7,7 +7,7 @@
 
 namespace velmora::cli {
 
-void AddExportCommand(CLI::App& app, int& status) {
+void AddExportCommand(CLI::App& app, CliContext& context) {
     struct Options {
         std::string file;
         std::string out;
@@ -20,8 +20,8 @@ void AddExportCommand(CLI::App& app, int& status) {
     command->add_option("FILE", options->file, "the record file")->required();
     command->add_option("OUT", options->out, "the file to write")->required();
     AddRangeOptions(*command, options->range);
-    command->callback([options, &status] {
-        status =
+    command->callback([options, &context] {
+        context.status =
             RunExportCommand(options->file, options->out, options->range, std::cout, std::cerr);
     });
 }

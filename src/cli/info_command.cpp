@@ -1,5 +1,7 @@
 #include "info_command.h"
 
+#include "global_options.h"
+#include "number_check.h"
 #include "recording_json.h"
 
 #include "model/device_kind.h"
@@ -11,8 +13,8 @@
 #include "model/wall_clock.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace velmora::cli {
 
@@ -79,37 +81,7 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
 
 } // namespace
 
-int RunInfo(const std::vector<std::string>& args) {
-    bool json = false;
-    size_t rows = 20;
-    std::string path;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--rows" && i + 1 < args.size()) {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(args[++i].c_str(), &end, 10);
-            if (end == nullptr || *end != '\0') {
-                std::cerr << "velmora-cli info: --rows takes a number\n";
-                return 2;
-            }
-            rows = n;
-        } else if (!a.empty() && a[0] == '-') {
-            std::cerr << "velmora-cli info: unknown option " << a << "\n";
-            return 2;
-        } else if (path.empty()) {
-            path = a;
-        } else {
-            std::cerr << "velmora-cli info: one file only\n";
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        std::cerr << "usage: velmora-cli info [--json] [--rows N] FILE\n";
-        return 2;
-    }
-
+int RunInfo(const std::string& path, size_t rows, bool json) {
     auto raw = MakeRecordBuffer();
     const int kind = ReadRecordFile(*raw, path);
     if (kind == 0) {
@@ -119,10 +91,28 @@ int RunInfo(const std::vector<std::string>& args) {
     RecordSet set;
     DecodeRecording(*raw, set, kind);
     if (json)
-        std::cout << RecordingJson(set, raw->captureTime()) << "\n";
+        std::cout << JsonText(RecordingJson(set, raw->captureTime())) << "\n";
     else
         std::cout << HumanText(set, raw->captureTime(), path, rows);
     return std::cout.good() ? 0 : 1;
+}
+
+void AddInfoCommand(CLI::App& app, CliContext& context) {
+    struct Options {
+        std::string path;
+        size_t rows = 20;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "info", "describe a record file (.VRec): kind, capture time, parameters and samples");
+    command->add_option("FILE", options->path, "the record file")->required();
+    command->add_option("--rows", options->rows, "sample rows shown, 0 for all (default 20)")
+        ->type_name("N")
+        ->check(WholeNumber(0));
+    AddJsonOption(*command, context.json, "print the whole recording as one JSON object");
+    command->callback([options, &context] {
+        context.status = RunInfo(options->path, options->rows, context.json);
+    });
 }
 
 } // namespace velmora::cli

@@ -1,11 +1,13 @@
 #pragma once
 // `velmora-cli info [--json] [--rows N] FILE`: describes a record file.
+#include <cstddef>
 #include <string>
-#include <vector>
 
 namespace velmora::cli {
 
-// Returns the exit status: 0 success, 1 a file that cannot be opened, 2 wrong usage.
-int RunInfo(const std::vector<std::string>& args);
+// Prints the file's description (`rows` sample rows, 0 for all) or, with `json`, the whole
+// recording as one JSON object. Returns the exit status: 0 success, 1 a file that cannot be
+// opened.
+int RunInfo(const std::string& path, size_t rows, bool json);
 
 } // namespace velmora::cli

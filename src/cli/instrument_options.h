@@ -1,31 +1,24 @@
 #pragma once
-// Options of the instrument commands of velmora-cli.
-#include <optional>
+// What the instrument commands of velmora-cli run on, as their options set it.
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace velmora::cli {
+
+// The most simulated instruments --simulate attaches.
+constexpr int kMaxSimulatedInstruments = 16;
+// The highest position --device accepts; the list of `devices` is never longer.
+constexpr int kMaxDevicePosition = 1000;
+// The most samples a simulated instrument stores (its record counter is 16 bits wide).
+constexpr int kMaxSimulatedRecords = 65535;
 
 struct InstrumentOptions {
     int simulate = 0;         // simulated instruments; 0 = real ones
     int device = 0;           // 1-based position among the instruments; 0 = the last one
     bool trace = false;       // every report to standard error
     bool yes = false;         // answer every question with OK
-    bool json = false;        // status and params as JSON
-    bool record = false;      // params: the recording's block
     std::string output;       // download: the record file
     bool simSampling = false; // the simulated instruments are recording
     int simRecords = -1;      // samples stored in each simulated instrument; -1 = default
-    std::vector<std::pair<std::string, std::string>> assignments; // set-params FIELD=VALUE
-    bool form = false;     // params: the Set Parameters dialog's rows
-    bool defaults = false; // set-params: the dialog's "Default" first
-    std::string start;     // set-params: "manual" or "immediately"; empty to keep
 };
-
-// Parses the options of a command; on wrong usage returns none and sets `error`.
-std::optional<InstrumentOptions> ParseInstrumentOptions(const std::string& command,
-                                                        const std::vector<std::string>& args,
-                                                        std::string& error);
 
 } // namespace velmora::cli

@@ -1,8 +1,8 @@
 #include "param_assignments.h"
 
-#include "model/param_form.h"
+#include "whole_number.h"
 
-#include <cstdlib>
+#include "model/param_form.h"
 
 namespace velmora::cli {
 
@@ -51,31 +51,28 @@ constexpr EditableField kFields[] = {
 
 } // namespace
 
-bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits, int kind,
-                           std::vector<ParamAssignment>& out, std::string& error) {
-    out.clear();
-    for (const auto& [name, text] : edits) {
-        const EditableField* field = nullptr;
-        for (const EditableField& f : kFields)
-            if (name == f.name)
-                field = &f;
-        if (field == nullptr) {
-            error = "unknown parameter " + name + " (one of " + EditableParamNames() + ")";
-            return false;
-        }
-        char* end = nullptr;
-        const long v = std::strtol(text.c_str(), &end, 10);
-        const long max = field->width == 1 ? 0xFF : 0xFFFF;
-        if (text.empty() || end == nullptr || *end != '\0' || v < 0 || v > max) {
-            error = "value of " + name + " must be a number from 0 to " + std::to_string(max);
-            return false;
-        }
-        if (std::string range = DialogRangeError(*field, v, kind); !range.empty()) {
-            error = range;
-            return false;
-        }
-        out.push_back({field->offset, field->width, static_cast<uint16_t>(v)});
+bool ParseParamAssignment(const std::string& name, const std::string& value, int kind,
+                          ParamAssignment& out, std::string& error) {
+    const EditableField* field = nullptr;
+    for (const EditableField& f : kFields)
+        if (name == f.name)
+            field = &f;
+    if (field == nullptr) {
+        error = "unknown parameter " + name + " (one of " + EditableParamNames() + ")";
+        return false;
     }
+    const uint64_t max = field->width == 1 ? 0xFF : 0xFFFF;
+    int64_t v = 0;
+    if (!ReadWholeNumber(value, 0, max, v)) {
+        error = "value '" + value + "' of " + name + " is not a whole number " +
+                WholeNumberRangeText(0, max);
+        return false;
+    }
+    if (std::string range = DialogRangeError(*field, static_cast<long>(v), kind); !range.empty()) {
+        error = range;
+        return false;
+    }
+    out = {field->offset, field->width, static_cast<uint16_t>(v)};
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "model/param_block.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace velmora::cli {
@@ -15,12 +14,13 @@ struct ParamAssignment {
     uint16_t value;
 };
 
-// Checks every edit; on an unknown field, a value out of the field's range or one that the
-// Set Parameters dialog could not store for the kind (interval 1-255, total records 1 to the
-// kind's largest choice, interval unit 0-2, only the unit bits the dialog writes) returns
-// false and names it.
-bool ParseParamAssignments(const std::vector<std::pair<std::string, std::string>>& edits, int kind,
-                           std::vector<ParamAssignment>& out, std::string& error);
+// Reads one FIELD=VALUE for an instrument of `kind`. Returns false and names the fault in
+// `error` on an unknown field, a value that is not a whole number within the field's width,
+// or one that the Set Parameters dialog could not store for the kind (interval 1-255, total
+// records 1 to the kind's largest choice, interval unit 0-2, only the unit bits the dialog
+// writes).
+bool ParseParamAssignment(const std::string& name, const std::string& value, int kind,
+                          ParamAssignment& out, std::string& error);
 // True when the name is one of the raw field names.
 bool IsParamFieldName(const std::string& name);
 void ApplyParamAssignments(const std::vector<ParamAssignment>& edits, ParamBlock& block);

@@ -1,13 +1,12 @@
 #include "param_form_edits.h"
 
-#include "json_writer.h"
-
 #include "model/cell_reading.h"
 #include "model/device_kind.h"
 #include "model/param_form.h"
 #include "model/text_util.h"
 
 #include <regex>
+#include <utility>
 
 namespace velmora::cli {
 
@@ -185,7 +184,7 @@ bool CheckFormEdits(const FormEditPlan& plan, std::string& error) {
     for (const FormCellEdit& edit : plan.cells) {
         const std::optional<FormCell> cell = FindCell(edit.label);
         if (!cell) {
-            error = "there is no row \"" + edit.label + "\" (see --help for the labels)";
+            error = "there is no row \"" + edit.label + "\" (see set-params --help for the labels)";
             return false;
         }
         if (!CheckText(*cell, edit.label, edit.text, error))
@@ -281,42 +280,30 @@ std::string FormRowsText(const ParamBlock& block, int kind) {
     return out;
 }
 
-std::string FormRowsJson(const ParamBlock& block, int kind) {
+Json FormRowsJson(const ParamBlock& block, int kind) {
     const ParamForm form = ShownForm(block, kind);
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("kind");
-    w.Int(kind);
-    w.Key("rows");
-    w.BeginArray();
+    Json json = Json::object();
+    json["kind"] = kind;
+    Json rows = Json::array();
     for (int row = 0; row < kParamFormRows; ++row) {
-        w.BeginObject();
-        w.Key("item");
-        w.String(form.ParamCell(row, kLabelColumn));
-        w.Key("value");
-        w.String(form.ParamCell(row, kValueColumn));
-        w.Key("note");
-        w.String(form.ParamCell(row, kDescriptionColumn));
-        w.EndObject();
+        Json cells = Json::object();
+        cells["item"] = form.ParamCell(row, kLabelColumn);
+        cells["value"] = form.ParamCell(row, kValueColumn);
+        cells["note"] = form.ParamCell(row, kDescriptionColumn);
+        rows.push_back(std::move(cells));
     }
-    w.EndArray();
-    w.Key("calibration");
-    w.BeginArray();
+    json["rows"] = std::move(rows);
+    Json calibration = Json::array();
     for (int row = 0; row < kCalibrationRows; ++row) {
-        w.BeginObject();
-        w.Key("item");
-        w.String(form.CalibrationCell(row, kLabelColumn));
-        w.Key("sensor");
-        w.String(form.CalibrationCell(row, kSensorColumn));
-        w.Key("real");
-        w.String(form.CalibrationCell(row, kRealColumn));
-        w.EndObject();
+        Json cells = Json::object();
+        cells["item"] = form.CalibrationCell(row, kLabelColumn);
+        cells["sensor"] = form.CalibrationCell(row, kSensorColumn);
+        cells["real"] = form.CalibrationCell(row, kRealColumn);
+        calibration.push_back(std::move(cells));
     }
-    w.EndArray();
-    w.Key("startMode");
-    w.String(StartModeText(form.startModeChoice));
-    w.EndObject();
-    return w.Text();
+    json["calibration"] = std::move(calibration);
+    json["startMode"] = StartModeText(form.startModeChoice);
+    return json;
 }
 
 } // namespace velmora::cli

@@ -2,6 +2,8 @@
 // set-params by the Set Parameters dialog's row labels: the texts an operator would type into
 // the dialog's cells, applied as the dialog applies them, and params --form, the dialog's
 // rows for a block.
+#include "json_text.h"
+
 #include "model/operator_messages.h"
 #include "model/param_block.h"
 
@@ -41,6 +43,6 @@ std::optional<int> ParseStartMode(const std::string& text);
 std::string FormLabelsHelp();
 // The dialog's rows as it shows them for the block: as text, or as JSON.
 std::string FormRowsText(const ParamBlock& block, int kind);
-std::string FormRowsJson(const ParamBlock& block, int kind);
+Json FormRowsJson(const ParamBlock& block, int kind);
 
 } // namespace velmora::cli

@@ -4,23 +4,21 @@
 #include "model/param_text.h"
 #include "model/text_util.h"
 
+#include <utility>
+
 namespace velmora::cli {
 
-void WriteParamsJson(JsonWriter& json, const ParamBlock& p) {
+Json ParamsJson(const ParamBlock& p) {
     ParamText texts;
     FormatParams(&p, 0, texts);
-    json.BeginObject();
-    json.Key("address");
-    json.String(std::to_string(p.address()));
-    json.Key("serialNumber");
-    json.String(texts[kRowSerialNumber]);
-    json.Key("testName");
-    json.String(texts[kRowTestName]);
-    json.Key("calibration");
-    json.BeginArray();
+    Json json = Json::object();
+    json["address"] = std::to_string(p.address());
+    json["serialNumber"] = texts[kRowSerialNumber];
+    json["testName"] = texts[kRowTestName];
+    Json calibration = Json::array();
     for (size_t i = 0; i < kCalibrationWords; ++i)
-        json.Int(p.calibration(i));
-    json.EndArray();
+        calibration.push_back(p.calibration(i));
+    json["calibration"] = std::move(calibration);
     const std::pair<const char*, int64_t> fields[] = {
         {"timeAuxWord", p.timeAuxWord()},
         {"totalRecords", p.totalRecords()},
@@ -47,59 +45,45 @@ void WriteParamsJson(JsonWriter& json, const ParamBlock& p) {
         {"flowParam3Low", p.flowParam3Low()},
         {"flowParamHigh", p.flowParamHigh()},
     };
-    for (const auto& [name, value] : fields) {
-        json.Key(name);
-        json.Int(value);
-    }
-    json.EndObject();
+    for (const auto& [name, value] : fields)
+        json[name] = value;
+    return json;
 }
 
-void WriteParamRowsJson(JsonWriter& json, const ParamBlock& params, int kind) {
+Json ParamRowsJson(const ParamBlock& params, int kind) {
     ParamText texts;
     FormatParams(&params, kind, texts);
-    json.BeginArray();
-    for (int row : ParamRowsForKind(kind)) {
-        json.BeginArray();
-        json.String(ParamLabel(static_cast<size_t>(row)));
-        json.String(texts[static_cast<size_t>(row)]);
-        json.EndArray();
-    }
-    json.EndArray();
+    Json rows = Json::array();
+    for (int row : ParamRowsForKind(kind))
+        rows.push_back(Json::array(
+            {std::string(ParamLabel(static_cast<size_t>(row))), texts[static_cast<size_t>(row)]}));
+    return rows;
 }
 
-std::string RecordingJson(const RecordSet& set, uint32_t captureTime) {
+Json RecordingJson(const RecordSet& set, uint32_t captureTime) {
     const ParamBlock params = set.params();
     const uint8_t mask = ChannelMask(set.kind);
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("kind");
-    json.Int(set.kind);
-    json.Key("captureTime");
-    json.Int(captureTime);
-    json.Key("params");
-    WriteParamsJson(json, params);
-    json.Key("paramRows");
-    WriteParamRowsJson(json, params, set.kind);
-    json.Key("samples");
-    json.BeginArray();
+    Json json = Json::object();
+    json["kind"] = set.kind;
+    json["captureTime"] = captureTime;
+    json["params"] = ParamsJson(params);
+    json["paramRows"] = ParamRowsJson(params, set.kind);
+    Json samples = Json::array();
     for (size_t i = 0; i < set.rowCount(); ++i) {
-        json.BeginObject();
-        json.Key("t");
-        json.Int(RowCalendarTime(params, i, set.kind));
-        json.Key("v");
-        json.BeginArray();
+        Json values = Json::array();
         for (size_t s = 0; s < kSampleSlots; ++s) {
             if ((mask >> s) & 1u)
-                json.Float(set.rows[i].slot[s]);
+                values.push_back(static_cast<double>(set.rows[i].slot[s]));
             else
-                json.Null();
+                values.push_back(nullptr);
         }
-        json.EndArray();
-        json.EndObject();
+        Json row = Json::object();
+        row["t"] = RowCalendarTime(params, i, set.kind);
+        row["v"] = std::move(values);
+        samples.push_back(std::move(row));
     }
-    json.EndArray();
-    json.EndObject();
-    return json.Text();
+    json["samples"] = std::move(samples);
+    return json;
 }
 
 } // namespace velmora::cli

@@ -1,6 +1,7 @@
 #pragma once
 // JSON descriptions of parameter blocks and decoded recordings.
-#include "json_writer.h"
+#include "json_text.h"
+
 #include "model/param_block.h"
 #include "model/record_set.h"
 
@@ -8,10 +9,10 @@ namespace velmora::cli {
 
 // Every named field of the host copy: integers, with address, serialNumber and testName as
 // strings and calibration as an array of eight integers.
-void WriteParamsJson(JsonWriter& json, const ParamBlock& params);
+Json ParamsJson(const ParamBlock& params);
 // [label, text] pairs of the kind's parameter rows, in display order.
-void WriteParamRowsJson(JsonWriter& json, const ParamBlock& params, int kind);
+Json ParamRowsJson(const ParamBlock& params, int kind);
 // The whole recording: kind, captureTime, params, paramRows, samples.
-std::string RecordingJson(const RecordSet& set, uint32_t captureTime);
+Json RecordingJson(const RecordSet& set, uint32_t captureTime);
 
 } // namespace velmora::cli

@@ -1,20 +1,16 @@
 #include "status_json.h"
 
-#include "json_writer.h"
-
 #include "model/reading_text.h"
 
 #include <utility>
 
 namespace velmora::cli {
 
-std::string StatusJson(const StatusBlock& status, int kind) {
+Json StatusJson(const StatusBlock& status, int kind) {
     ReadingText r;
     FormatReading(status, kind, r);
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("kind");
-    json.Int(kind);
+    Json json = Json::object();
+    json["kind"] = kind;
     const std::pair<const char*, const std::string*> texts[] = {
         {"clock", &r.clockText},
         {"records", &r.recordsText},
@@ -29,38 +25,25 @@ std::string StatusJson(const StatusBlock& status, int kind) {
         {"co2Limit", &r.co2LimitText},
         {"statusCode", &r.statusCodeText},
     };
-    json.Key("texts");
-    json.BeginObject();
-    for (const auto& [name, text] : texts) {
-        json.Key(name);
-        json.String(*text);
-    }
-    json.EndObject();
-    json.Key("alarms");
-    json.BeginObject();
+    Json textJson = Json::object();
+    for (const auto& [name, text] : texts)
+        textJson[name] = *text;
+    json["texts"] = std::move(textJson);
     const std::pair<const char*, int> alarms[] = {
         {"tempLow", r.tempLowAlarm},   {"tempHigh", r.tempHighAlarm}, {"humiLow", r.humiLowAlarm},
         {"humiHigh", r.humiHighAlarm}, {"co2", r.co2Alarm},
     };
-    for (const auto& [name, value] : alarms) {
-        json.Key(name);
-        json.Bool(value != 0);
-    }
-    json.EndObject();
-    json.Key("clockSeconds");
-    json.Int(status.clock());
-    json.Key("storedRecords");
-    json.Int(status.records());
-    json.Key("holdsParams");
-    json.Bool(status.holdsParams());
-    json.Key("holdsRecording");
-    json.Bool(status.holdsRecording());
-    json.Key("sampling");
-    json.Bool(status.sampling());
-    json.Key("unitByte");
-    json.Int(status.unitByte());
-    json.EndObject();
-    return json.Text();
+    Json alarmJson = Json::object();
+    for (const auto& [name, value] : alarms)
+        alarmJson[name] = value != 0;
+    json["alarms"] = std::move(alarmJson);
+    json["clockSeconds"] = status.clock();
+    json["storedRecords"] = status.records();
+    json["holdsParams"] = status.holdsParams();
+    json["holdsRecording"] = status.holdsRecording();
+    json["sampling"] = status.sampling();
+    json["unitByte"] = status.unitByte();
+    return json;
 }
 
 std::string StatusText(const StatusBlock& status, int kind) {

@@ -1,5 +1,7 @@
 #pragma once
 // Texts of a live reading: as JSON for `status --json` and as lines for people.
+#include "json_text.h"
+
 #include "model/status_block.h"
 
 #include <string>
@@ -7,7 +9,7 @@
 namespace velmora::cli {
 
 // The reading's texts and alarm flags, and the state the instrument reported.
-std::string StatusJson(const StatusBlock& status, int kind);
+Json StatusJson(const StatusBlock& status, int kind);
 std::string StatusText(const StatusBlock& status, int kind);
 
 } // namespace velmora::cli

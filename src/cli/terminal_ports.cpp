@@ -1,5 +1,7 @@
 #include "terminal_ports.h"
 
+#include "record_output.h"
+
 #include <algorithm>
 #include <istream>
 #include <ostream>
@@ -46,6 +48,10 @@ int TerminalPorts::ChooseDevice(const std::vector<std::string>& names, int prese
 
 bool TerminalPorts::EditParameters(ParamBlock& block, int) {
     return editor ? editor(block) : false;
+}
+
+bool TerminalPorts::WriteRecording(int kind, RecordBuffer& raw, const std::string& path) {
+    return WriteRecordOutput(kind, raw, path);
 }
 
 std::optional<std::string> TerminalPorts::AskSavePath(const std::string&) {

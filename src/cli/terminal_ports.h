@@ -38,6 +38,8 @@ public:
     int ChooseDevice(const std::vector<std::string>& names, int preselected) override;
     bool EditParameters(ParamBlock& block, int kind) override;
     std::optional<std::string> AskSavePath(const std::string& initialPath) override;
+    // The record file to the -o path, or to the standard output for "-".
+    bool WriteRecording(int kind, RecordBuffer& raw, const std::string& path) override;
 
     bool MeterViewExists() override { return false; }
     void ShowParams(ParamList, const ParamText&, int) override {}

@@ -126,7 +126,9 @@ void FormatParams(const ParamBlock* block, int kind, ParamText& out) {
     t[kRowNoiseAlarm] = FormatText("L:%d H:%d dB", TruncRound(b.tempLowLimit() / 10.0),
                                    TruncRound(b.tempHighLimit() / 10.0));
     t[kRowSampleLevel] = b.unitFlags() == 0 ? "FAST" : "SLOW";
-    t[kRowNoiseLevel] = b.u8(param_offset::humiLowLimit) == 0 ? "A" : "C";
+    // One character built as such: assigning a one-letter literal here trips GCC 12's false
+    // -Wrestrict on std::string at -O3 (the copy it inlines cannot overlap).
+    t[kRowNoiseLevel] = std::string(1, b.u8(param_offset::humiLowLimit) == 0 ? 'A' : 'C');
     t[kRowCo2Alarm] = FormatText("%d %s", b.co2Limit(), "PPM");
     t[kRowAlarmMode] = AlarmModeText(b.alarmMode());
     t[kRowSettingTime] = FormatInstrumentTime(b.settingTime(), kind);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,37 @@ TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// An output that can not take the record file is refused before anything is transferred; "-"
+// sends the record file down the standard output.
+TEST_F(CliInstrumentTest, DownloadOutputIsCheckedFirstAndDashIsTheStandardOutput) {
+    const fs::path fifo = dir / "pipe.VRec";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path readOnly = dir / "kept.VRec";
+    { std::ofstream(readOnly) << "kept"; }
+    fs::permissions(readOnly,
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const fs::path& target : {fifo, readOnly, dir / "missing" / "x.VRec"}) {
+        SCOPED_TRACE(target);
+        const RunResult r = Run("download --simulate --yes -o " + target.string());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("File:" + target.string() + "\nCan not be saved!"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("%("), std::string::npos) << "transferred before refusing";
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(ReadFile(readOnly), "kept");
+
+    const RunResult r = Run("download --simulate --yes -o -");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto samples = velmora::sim::PlausibleKind8Samples(velmora::sim::kDefaultStoredRecords,
+                                                             velmora::sim::kDefaultSeed);
+    ASSERT_EQ(r.out.size(), 96 + samples.size());
+    EXPECT_TRUE(std::equal(samples.begin(), samples.end(),
+                           reinterpret_cast<const uint8_t*>(r.out.data()) + 96));
+    EXPECT_NE(r.err.find("Saved 9144 records"), std::string::npos);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST(CliSetParams, FormShowsTheDialogsRowsForTheCurrentBlock) {
         << json.out;
     EXPECT_NE(json.out.find(R"("startMode":"Immediately")"), std::string::npos);
 
-    const CliRun help = RunCli("--help");
+    const CliRun help = RunCli("set-params --help");
     EXPECT_EQ(help.status, 0);
     for (const char* label : {"\"Temp Alarm(L)\"", "\"Press Unit\"", "\"CO2 Alarm\"", "ROW.Real"})
         EXPECT_NE(help.out.find(label), std::string::npos) << label;

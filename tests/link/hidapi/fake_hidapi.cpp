@@ -112,7 +112,8 @@ int hid_get_input_report(hid_device* /*dev*/, unsigned char* data, size_t length
     if (report == Fake().inputReports.end())
         return -1;
     const size_t count = std::min(report->second.size(), length - 1);
-    std::memcpy(data + 1, report->second.data(), count);
+    if (count > 0) // an empty report has no bytes to copy (and may have no storage)
+        std::memcpy(data + 1, report->second.data(), count);
     return static_cast<int>(count + 1);
 }
 
