@@ -4,6 +4,7 @@
 
 #include "app_icons.h"
 #include "command_table.h"
+#include "command_tool_tip.h"
 #include "device_status_pane.h"
 #include "frame_commands.h"
 #include "frame_ports.h"
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace velmora::app {
 
@@ -77,6 +79,8 @@ CMainFrame::CMainFrame(FrameSetup setup)
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { OnSubWindowActivated(); });
 
+    // Tooltips are written in the bars' font; their descriptions are wrapped in it.
+    QToolTip::setFont(BarFont());
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -120,8 +124,9 @@ void CMainFrame::CreateActions() {
         action->setIconVisibleInMenu(false);
         action->setStatusTip(QString::fromStdString(PromptOf(command)));
         const std::string tip = TooltipOf(command);
-        action->setToolTip(tip.empty() ? QString(text).remove(QLatin1Char('&'))
-                                       : QString::fromStdString(tip));
+        action->setToolTip(CommandToolTip(tip.empty() ? QString(text).remove(QLatin1Char('&'))
+                                                      : QString::fromStdString(tip),
+                                          action->statusTip()));
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
         actions_[id] = action;

@@ -1,6 +1,7 @@
 // The main frame on the simulated instrument: menus and enable states, the tabs of the two
 // views, exit, dropped files, titles, the lamp, and a download from Connect to the saved file.
 #include "app/app_icons.h"
+#include "app/command_tool_tip.h"
 #include "app/device_status_pane.h"
 #include "app/frame_commands.h"
 #include "app/main_frame.h"
@@ -18,6 +19,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -170,12 +173,41 @@ TEST_F(MainFrameTest, HighlightedItemsPromptInTheMessagePane) {
     EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
     frame->action(id::kConnect)->showStatusText(frame.get());
     EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Connect to the instrument"));
-    EXPECT_EQ(frame->action(id::kConnect)->toolTip(), QStringLiteral("Connect"));
     frame->action(id::kRefreshQuery)->showStatusText(frame.get());
     EXPECT_EQ(frame->messagePaneText(),
               QStringLiteral("Query information from the instrument and refresh the display"));
     frame->action(id::kShowMeterView)->showStatusText(frame.get()); // an item without a prompt
     EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
+}
+
+// A toolbar tooltip names the command and gives its prompt below, wrapped at 200 pixels.
+TEST_F(MainFrameTest, ToolTipsWrapTheirDescription) {
+    struct Case {
+        int command;
+        const char* title;
+        const char* description;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {id::kConnect, "Connect", "Connect to the instrument", false},
+        {id::kReadParameters, "Read Parameters",
+         "Read Parameters from the instrument, and reafresh the list", true},
+    };
+    const QFontMetrics metrics(QToolTip::font());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        QTextDocument tip;
+        tip.setDefaultFont(QToolTip::font());
+        tip.setHtml(frame->action(c.command)->toolTip());
+        const QStringList lines =
+            tip.toPlainText().replace(QChar::LineSeparator, QChar('\n')).split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.front(), c.title);
+        EXPECT_EQ(lines.mid(1).join(' '), c.description);
+        EXPECT_EQ(lines.size() > 2, c.wraps);
+        for (const QString& line : lines.mid(1))
+            EXPECT_LE(metrics.horizontalAdvance(line), kToolTipWrapWidth) << line.toStdString();
+    }
 }
 
 TEST_F(MainFrameTest, NoDocumentMenuWithoutViews) {
