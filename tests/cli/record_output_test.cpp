@@ -99,16 +99,17 @@ TEST_F(RecordOutputTest, DashWritesTheRecordFileToTheStandardOutput) {
 TEST_F(RecordOutputTest, AClosedPipeIsAFailedWrite) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
+    // The reading end is closed before the writer starts, so no write can reach the pipe's
+    // buffer first, however small the recording.
+    ::close(fds[0]);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(fds[0]);
         ::dup2(fds[1], STDOUT_FILENO);
         auto raw = Kind8Recording(9000);
         ::_exit(WriteRecordOutput(8, *raw, "-") ? 0 : 3);
     }
     ::close(fds[1]);
-    ::close(fds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
