@@ -95,20 +95,19 @@ TEST_F(RecordOutputTest, DashWritesTheRecordFileToTheStandardOutput) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), expected->bytes.begin()));
 }
 
-// A reader that goes away early makes the write fail; the process is not killed by it.
-TEST_F(RecordOutputTest, AClosedPipeIsAFailedWrite) {
+// A pipe without a reader makes the write fail; the process is not killed by it.
+TEST_F(RecordOutputTest, APipeWithoutAReaderIsAFailedWrite) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
+    ::close(fds[0]); // no reader from the start, so even a write that fits the pipe fails
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::close(fds[0]);
         ::dup2(fds[1], STDOUT_FILENO);
         auto raw = Kind8Recording(9000);
         ::_exit(WriteRecordOutput(8, *raw, "-") ? 0 : 3);
     }
     ::close(fds[1]);
-    ::close(fds[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
