@@ -95,13 +95,11 @@ TEST_F(RecordOutputTest, DashWritesTheRecordFileToTheStandardOutput) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), expected->bytes.begin()));
 }
 
-// A reader that goes away early makes the write fail; the process is not killed by it.
-TEST_F(RecordOutputTest, AClosedPipeIsAFailedWrite) {
+// A pipe without a reader makes the write fail; the process is not killed by it.
+TEST_F(RecordOutputTest, APipeWithoutAReaderIsAFailedWrite) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    // The reading end is closed before the writer starts, so no write can reach the pipe's
-    // buffer first, however small the recording.
-    ::close(fds[0]);
+    ::close(fds[0]); // no reader from the start, so even a write that fits the pipe fails
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
