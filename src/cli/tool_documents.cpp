@@ -208,13 +208,15 @@ void AddDocumentCommands(CLI::App& app, CliContext& context, const std::string& 
         context.status = std::cout.good() ? 0 : 1;
     });
 
+    // The option writes into this string while the command line is parsed, long after this
+    // function has returned: the callback holds it alive.
     auto shell = std::make_shared<std::string>();
     CLI::App* completion = app.add_subcommand("completion", "print a shell completion script");
     completion->group("");
     completion->add_option("SHELL", *shell, "the shell")
         ->required()
         ->check(CLI::IsMember({"bash"}));
-    completion->callback([&app, &context] {
+    completion->callback([&app, &context, shell] {
         std::cout << BashCompletion(app);
         context.status = std::cout.good() ? 0 : 1;
     });
