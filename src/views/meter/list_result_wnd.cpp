@@ -52,9 +52,9 @@ void CListResultWnd::Layout() {
 
 QFont CListResultWnd::FontAt(int index) {
     const size_t i = static_cast<size_t>(std::clamp(index, 0, kResultFontCount - 1));
-    const FontSpec& spec = grid_.fonts[i];
-    if (!fontCache_[i] || fontCache_[i]->first != spec)
-        fontCache_[i] = std::make_pair(spec, MakePlatformFont(spec));
+    const FontSpec& wanted = grid_.fonts[i];
+    if (!fontCache_[i] || fontCache_[i]->first != wanted)
+        fontCache_[i] = std::make_pair(wanted, MakePlatformFont(wanted));
     return fontCache_[i]->second;
 }
 

@@ -51,22 +51,22 @@ QStringList FontFamiliesFor(const QString& face) {
     return families;
 }
 
-QFont MakePlatformFont(const FontSpec& spec) {
+QFont MakePlatformFont(const FontSpec& wanted) {
     QFont font;
-    font.setFamilies(FontFamiliesFor(QString::fromStdString(spec.face)));
-    font.setWeight(QtWeight(spec.weight));
+    font.setFamilies(FontFamiliesFor(QString::fromStdString(wanted.face)));
+    font.setWeight(QtWeight(wanted.weight));
     font.setStyleStrategy(QFont::PreferAntialias);
-    const int height = std::max(1, spec.height);
+    const int height = std::max(1, wanted.height);
     font.setPixelSize(height);
     // The height names the character cell; the pixel size of a font is its em, so scale the
     // em until ascent plus descent give the cell.
     const qreal cell = QFontMetricsF(font).height();
     if (cell > 0)
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cell))));
-    if (spec.widthRequested && spec.width > 0) {
+    if (wanted.widthRequested && wanted.width > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
         if (average > 0) {
-            const int stretch = static_cast<int>(std::lround(100.0 * spec.width / average));
+            const int stretch = static_cast<int>(std::lround(100.0 * wanted.width / average));
             font.setStretch(std::clamp(stretch, kMinStretch, kMaxStretch));
         }
     }
@@ -81,8 +81,8 @@ QFont MeterFormFont() {
 }
 
 QFont ParamListFont() {
-    FontSpec spec{"Microsoft Sans Serif", kListFontHeight, kListFontWidth, kNormalWeight, true};
-    return MakePlatformFont(spec);
+    FontSpec wanted{"Microsoft Sans Serif", kListFontHeight, kListFontWidth, kNormalWeight, true};
+    return MakePlatformFont(wanted);
 }
 
 } // namespace velmora

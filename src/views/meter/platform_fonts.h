@@ -16,7 +16,7 @@ QStringList FontFamiliesFor(const QString& face);
 // A font from its description: the height is the character cell (ascent plus descent) in
 // pixels, a requested width is the average character width in pixels (reached by
 // stretching), the weight is on the 100 to 900 scale.
-QFont MakePlatformFont(const FontSpec& spec);
+QFont MakePlatformFont(const FontSpec& wanted);
 
 // The form font of the Meter view: "Microsoft Sans Serif" at 9 points.
 QFont MeterFormFont();

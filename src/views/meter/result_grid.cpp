@@ -50,11 +50,11 @@ bool ResultGrid::SetCellText(int row, int column, std::string_view text) {
     return true;
 }
 
-bool ResultGrid::SetFont(int index, FontSpec spec) {
+bool ResultGrid::SetFont(int index, FontSpec wanted) {
     if (index < 0 || index >= kResultFontCount)
         return false;
-    CutToChars(spec.face, kFontFaceCapacity - 1);
-    fonts[static_cast<size_t>(index)] = std::move(spec);
+    CutToChars(wanted.face, kFontFaceCapacity - 1);
+    fonts[static_cast<size_t>(index)] = std::move(wanted);
     return true;
 }
 

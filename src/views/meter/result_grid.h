@@ -132,7 +132,7 @@ public:
     // is not in use.
     bool SetCellText(int row, int column, std::string_view text);
     // Sets a font, its face cut to kFontFaceCapacity - 1 characters; false for a bad index.
-    bool SetFont(int index, FontSpec spec);
+    bool SetFont(int index, FontSpec wanted);
 
 private:
     std::vector<ResultCell> cells_; // row-major, row stride kMaxResultColumns
