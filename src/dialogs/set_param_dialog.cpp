@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace velmora {
@@ -211,6 +212,15 @@ void CSetParamNewDlg::SetupCalibrationList() {
 void CSetParamNewDlg::SetupParamList() {
     SetupColumns(paramList_, {QStringLiteral("Item"), QStringLiteral("Value"), QStringLiteral(" ")},
                  kParamColumnWidths, kParamFormRows, kParamRowHeight);
+    // The Value column holds serial numbers and test names of up to ten characters. The
+    // template's width fits them in its own font; a wider substituted font would cut them, so
+    // the column grows to ten digits of the list's font where it must.
+    const int valueTextWidth =
+        paramList_->fontMetrics().horizontalAdvance(QString(kSerialNumberLength, QLatin1Char('0')));
+    const int valueColumnWidth =
+        valueTextWidth + 2 * paramList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    if (valueColumnWidth > paramList_->header()->sectionSize(kValueColumn))
+        paramList_->header()->resizeSection(kValueColumn, valueColumnWidth);
     SetListBackground(paramList_, kParamListBack);
     QStringList records;
     for (int choice : TotalRecordsChoices(form_.Kind()))
