@@ -6,6 +6,7 @@
 #include "platform_fonts.h"
 
 #include "dialogs/dialog_units.h"
+#include "dialogs/message_box_port.h"
 #include "link/command_ids.h"
 #include "model/operator_messages.h"
 
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
@@ -114,7 +114,7 @@ QString CTarsoView::DuplicateViewWarning() {
 }
 
 void CTarsoView::WarnDuplicateAndClose() {
-    QMessageBox::warning(nullptr, kApplicationTitle, DuplicateViewWarning());
+    MessageBoxPort(nullptr).ShowMessage(MessageKind::Warning, DuplicateViewWarning().toStdString());
     deleteLater();
 }
 

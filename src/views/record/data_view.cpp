@@ -24,7 +24,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -111,7 +110,7 @@ bool CDataView::EnsureInitialised() {
         if (g_warningSink) {
             g_warningSink(text);
         } else {
-            QMessageBox::warning(parentWidget(), QString::fromUtf8(kApplicationTitle), text);
+            MessageBoxPort(parentWidget()).ShowMessage(MessageKind::Warning, text.toStdString());
         }
         hide();
         deleteLater();
