@@ -7,19 +7,62 @@ namespace velmora {
 
 static_assert(kParamBlockSize <= kBlockAssemblySize);
 
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool SameDevicePath(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return UpperAscii(x) == UpperAscii(y);
+           });
+}
+
+std::optional<int> HidLink::IndexOfPath(const std::string& path) {
+    const int count = api_.GetNumHidDevices(kInstrumentVendorId, kInstrumentProductId);
+    bool anyReported = false;
+    for (int i = 0; i < count; ++i) {
+        std::array<char, kHidStringBufferSize> text{};
+        if (api_.GetHidString(i, kInstrumentVendorId, kInstrumentProductId, kHidPathString,
+                              text.data(), text.size()) != kHidSuccess)
+            continue;
+        anyReported = true;
+        if (SameDevicePath(std::string(text.data(), strnlen(text.data(), text.size())), path))
+            return i;
+    }
+    return anyReported ? std::optional<int>(-1) : std::nullopt;
+}
+
 bool HidLink::EnsureOpen() {
     if (open)
         return true;
-    HidHandle h = kNoHidHandle;
-    if (api_.Open(&h, selectedIndex, kInstrumentVendorId, kInstrumentProductId,
-                  kInputBuffersAtOpen) != kHidSuccess)
-        return false;
-    handle = h;
-    std::array<char, kHidStringBufferSize> path{};
-    if (api_.GetString(handle, kHidPathString, path.data(), path.size()) == kHidSuccess) {
-        const size_t n = strnlen(path.data(), path.size());
-        devicePath.assign(path.data(), n);
+    int index = selectedIndex;
+    if (!devicePath.empty()) {
+        const std::optional<int> found = IndexOfPath(devicePath);
+        if (found && *found < 0)
+            return false; // the chosen instrument is away
+        if (found)
+            index = *found;
     }
+    HidHandle h = kNoHidHandle;
+    if (api_.Open(&h, index, kInstrumentVendorId, kInstrumentProductId, kInputBuffersAtOpen) !=
+        kHidSuccess)
+        return false;
+    std::array<char, kHidStringBufferSize> path{};
+    if (api_.GetString(h, kHidPathString, path.data(), path.size()) == kHidSuccess) {
+        const std::string opened(path.data(), strnlen(path.data(), path.size()));
+        // Between the look-up and the open the indices moved: this is another instrument.
+        if (!devicePath.empty() && !SameDevicePath(opened, devicePath)) {
+            api_.Close(h);
+            return false;
+        }
+        devicePath = opened;
+    }
+    handle = h;
+    selectedIndex = index;
     api_.SetTimeouts(handle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kSettleDelayMs);
     open = true;
