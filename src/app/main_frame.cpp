@@ -9,6 +9,7 @@
 #include "frame_commands.h"
 #include "frame_ports.h"
 #include "qt_operator_ports.h"
+#include "view_title.h"
 
 #include "dialogs/message_box_port.h"
 
@@ -105,6 +106,7 @@ CMainFrame::~CMainFrame() {
     }
     meterView_ = {};
     recordView_ = {};
+    liveView_ = {};
     delete waitInfo_;
     waitInfo_ = nullptr;
 }
@@ -289,6 +291,9 @@ void CMainFrame::StoreSettings() {
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
     if (recordView_.trendPos)
         setup_.settings.TrendPos = recordView_.trendPos();
+    if (liveView_.settings)
+        setup_.settings.live = liveView_.settings();
+    setup_.settings.live.open = tabShown_[kLiveViewIndex] ? 1 : 0;
 }
 
 bool CMainFrame::event(QEvent* event) {
