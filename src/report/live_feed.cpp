@@ -99,8 +99,10 @@ LiveFeed ReduceLiveTrace(const LiveTrace& trace, const LiveSpan& span, int colum
 
     const size_t lo = trace.LowerBound(span.from);
     const size_t hi = trace.LowerBound(span.to + 1);
-    const auto columnOf = [&](int64_t t) {
-        return static_cast<size_t>((t - span.from) * feed.columns / length);
+    const auto columnCount = static_cast<size_t>(feed.columns);
+    // The first time of column c: the smallest t with (t - from) x columns / length >= c.
+    const auto columnStart = [&](size_t c) {
+        return span.from + (static_cast<int64_t>(c) * length + feed.columns - 1) / feed.columns;
     };
     // The time at the middle of a sample, for the straight line across a column without
     // readings.
@@ -110,74 +112,111 @@ LiveFeed ReduceLiveTrace(const LiveTrace& trace, const LiveSpan& span, int colum
                                                     static_cast<double>(n);
     };
 
-    std::vector<Column> cols(static_cast<size_t>(feed.columns));
-    for (size_t ch = 0; ch < kLiveChannels; ++ch) {
-        const auto channel = static_cast<LiveChannel>(ch);
-        std::vector<float>& out = feed.values[ch];
-        out.assign(n, kNoLine);
-        std::fill(cols.begin(), cols.end(), Column{});
-
+    // Each column's entries, found by their times; then per column and channel one tight pass
+    // over its values (a gap marker holds no number in any channel).
+    struct Line {
         bool havePrevious = false; // a number was read
         bool stopSince = false;    // a gap or a missing value followed it
-        size_t previousColumn = 0; // its column
-        int64_t previousTime = 0;  // its time and value
+        size_t previousColumn = 0; // its column, time and value
+        int64_t previousTime = 0;
         float previousValue = 0;
-        // Columns whose line continues after their last value.
-        std::vector<uint8_t> continues(static_cast<size_t>(feed.columns), 0);
+    };
+    std::array<Line, kLiveChannels> lines{};
+    std::vector<Column> cols(columnCount * kLiveChannels);
+    // Columns whose line continues after their last value.
+    std::vector<uint8_t> continues(columnCount * kLiveChannels, 0);
+    for (auto& out : feed.values)
+        out.assign(n, kNoLine);
 
-        for (size_t i = lo; i < hi; ++i) {
-            const float v = trace.IsGap(i) ? kNoLine : trace.ValueAt(channel, i);
-            if (!std::isfinite(v)) {
-                stopSince = true;
+    size_t a = lo;
+    for (size_t c = 0; c < columnCount; ++c) {
+        const size_t b =
+            c + 1 < columnCount ? std::clamp(trace.LowerBound(columnStart(c + 1)), a, hi) : hi;
+        if (b == a)
+            continue;
+        const std::array<LiveTraceRun, 2> runs = trace.Runs(a, b);
+        a = b;
+        for (size_t ch = 0; ch < kLiveChannels; ++ch) {
+            // The column's numbers: extremes in order, first and last, and whether a stop
+            // comes before the first or after the last.
+            Column col;
+            bool stopBefore = false;
+            bool stopAfter = false;
+            float first = 0;
+            int64_t firstTime = 0;
+            int64_t lastTime = 0;
+            for (const LiveTraceRun& run : runs) {
+                const float* values = run.values[ch];
+                for (size_t k = 0; k < run.count; ++k) {
+                    const float v = values[k];
+                    if (!std::isfinite(v)) {
+                        if (col.count == 0)
+                            stopBefore = true;
+                        else
+                            stopAfter = true;
+                        continue;
+                    }
+                    if (col.count == 0) {
+                        col.min = col.max = first = v;
+                        firstTime = run.time[k];
+                    } else if (v < col.min) {
+                        col.min = v;
+                        col.minAt = col.count;
+                    } else if (v > col.max) {
+                        col.max = v;
+                        col.maxAt = col.count;
+                    }
+                    ++col.count;
+                    col.last = v;
+                    lastTime = run.time[k];
+                    stopAfter = false;
+                }
+            }
+            Line& line = lines[ch];
+            if (col.count == 0) {
+                line.stopSince = true;
                 continue;
             }
-            const int64_t t = trace.TimeAt(i);
-            const size_t c = std::min(columnOf(t), cols.size() - 1);
-            if (havePrevious && c != previousColumn) {
-                continues[previousColumn] = stopSince ? 0 : 1;
-                if (!stopSince && c > previousColumn + 1) {
+            cols[c * kLiveChannels + ch] = col;
+            if (line.havePrevious) {
+                const bool stop = line.stopSince || stopBefore;
+                continues[line.previousColumn * kLiveChannels + ch] = stop ? 0 : 1;
+                if (!stop && c > line.previousColumn + 1) {
                     // Columns between two joined readings take the line between them.
                     const double slope =
-                        static_cast<double>(v - previousValue) /
-                        static_cast<double>(std::max<int64_t>(t - previousTime, 1));
-                    for (size_t k = (previousColumn + 1) * kSlots; k < c * kSlots; ++k) {
-                        const double dt = sampleTime(k) - static_cast<double>(previousTime);
-                        out[k] = static_cast<float>(previousValue + slope * dt);
+                        static_cast<double>(first - line.previousValue) /
+                        static_cast<double>(std::max<int64_t>(firstTime - line.previousTime, 1));
+                    std::vector<float>& out = feed.values[ch];
+                    for (size_t k = (line.previousColumn + 1) * kSlots; k < c * kSlots; ++k) {
+                        const double dt = sampleTime(k) - static_cast<double>(line.previousTime);
+                        out[k] = static_cast<float>(line.previousValue + slope * dt);
                     }
                 }
             }
-            Column& col = cols[c];
-            if (col.count == 0) {
-                col.min = col.max = v;
-                col.minAt = col.maxAt = 0;
-            } else if (v < col.min) {
-                col.min = v;
-                col.minAt = col.count;
-            } else if (v > col.max) {
-                col.max = v;
-                col.maxAt = col.count;
-            }
-            ++col.count;
-            col.last = v;
-            havePrevious = true;
-            stopSince = false;
-            previousColumn = c;
-            previousTime = t;
-            previousValue = v;
+            line.havePrevious = true;
+            line.stopSince = stopAfter;
+            line.previousColumn = c;
+            line.previousTime = lastTime;
+            line.previousValue = col.last;
         }
-        if (havePrevious)
-            continues[previousColumn] = stopSince ? 0 : 1;
+    }
 
-        for (size_t c = 0; c < cols.size(); ++c) {
-            const Column& col = cols[c];
-            if (col.count == 0)
+    for (size_t ch = 0; ch < kLiveChannels; ++ch) {
+        const Line& line = lines[ch];
+        if (line.havePrevious)
+            continues[line.previousColumn * kLiveChannels + ch] = line.stopSince ? 0 : 1;
+        std::vector<float>& out = feed.values[ch];
+        for (size_t col = 0; col < columnCount; ++col) {
+            const Column& column = cols[col * kLiveChannels + ch];
+            if (column.count == 0)
                 continue;
-            float* s = out.data() + c * kSlots;
-            const bool minFirst = col.minAt <= col.maxAt;
-            s[0] = minFirst ? col.min : col.max;
-            s[1] = minFirst ? col.max : col.min;
-            s[2] = continues[c] ? col.last : kNoLine;
+            float* s = out.data() + col * kSlots;
+            const bool minFirst = column.minAt <= column.maxAt;
+            s[0] = minFirst ? column.min : column.max;
+            s[1] = minFirst ? column.max : column.min;
+            s[2] = continues[col * kLiveChannels + ch] ? column.last : kNoLine;
         }
+        const auto channel = static_cast<LiveChannel>(ch);
         std::optional<YScale> extent;
         for (float& v : out) {
             if (!std::isfinite(v))

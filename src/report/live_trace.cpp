@@ -109,6 +109,32 @@ LiveReading LiveTrace::ReadingAt(size_t i) const {
     return r;
 }
 
+std::array<LiveTraceRun, 2> LiveTrace::Runs(size_t lo, size_t hi) const {
+    std::array<LiveTraceRun, 2> runs{};
+    hi = std::min(hi, count_);
+    if (lo >= hi)
+        return runs;
+    const auto run = [this](size_t slot, size_t count) {
+        LiveTraceRun r;
+        r.time = time_.data() + slot;
+        r.gap = gap_.data() + slot;
+        for (size_t c = 0; c < kLiveChannels; ++c)
+            r.values[c] = values_[c].data() + slot;
+        r.count = count;
+        return r;
+    };
+    const size_t first = Slot(lo);
+    const size_t n = hi - lo;
+    const size_t untilEnd = capacity_ - first;
+    if (n <= untilEnd) {
+        runs[0] = run(first, n);
+    } else {
+        runs[0] = run(first, untilEnd);
+        runs[1] = run(0, n - untilEnd);
+    }
+    return runs;
+}
+
 size_t LiveTrace::LowerBound(int64_t time) const {
     size_t lo = 0;
     size_t hi = count_;

@@ -24,6 +24,14 @@ constexpr size_t kLiveChannels = 5;
 // Seven days of one reading a second.
 constexpr size_t kLiveTraceCapacity = 7 * 24 * 3600;
 
+// Entries of the trace as they lie in its storage: one contiguous run.
+struct LiveTraceRun {
+    const int64_t* time = nullptr;
+    const uint8_t* gap = nullptr;
+    std::array<const float*, kLiveChannels> values{};
+    size_t count = 0;
+};
+
 class LiveTrace {
 public:
     explicit LiveTrace(size_t capacity = kLiveTraceCapacity);
@@ -56,6 +64,9 @@ public:
     }
     // The reading of entry i as it was appended (values in single precision).
     LiveReading ReadingAt(size_t i) const;
+
+    // Entries lo..hi-1 (hi at most size()) as at most two contiguous runs, in order.
+    std::array<LiveTraceRun, 2> Runs(size_t lo, size_t hi) const;
 
     // The first entry at or after `time`, or size() when none.
     size_t LowerBound(int64_t time) const;
