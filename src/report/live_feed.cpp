@@ -30,7 +30,7 @@ YScale DecadeScale(float min, float max) {
     float bottom = 10.0f * std::ceil((min - 9.9f) / 10.0f);
     if (top - bottom < 10.0f)
         bottom = top - 10.0f;
-    return {bottom, top};
+    return {bottom + 0.0f, top + 0.0f}; // + 0 makes a negative zero a zero ("0", not "-0")
 }
 
 YScale StepScale(float min, float max, float step) {
@@ -38,7 +38,7 @@ YScale StepScale(float min, float max, float step) {
     float bottom = step * std::floor(min / step);
     if (top - bottom < step)
         bottom = top - step;
-    return {bottom, top};
+    return {bottom + 0.0f, top + 0.0f};
 }
 
 // A step of 1, 2 or 5 times a power of ten that divides the range into about five parts.

@@ -296,6 +296,12 @@ TEST_F(LiveTraceTest, FeedIsInTheDisplayedUnits) {
     EXPECT_LE(scales[3].min, 101.32f);
     EXPECT_GE(scales[3].max, 101.32f);
     EXPECT_GE(scales[6].max, 1000.0f);
+    // A scale that reaches zero has a plain zero at its end, never a negative one.
+    LiveLimits zero{0, 30, 0, 80, 1000};
+    const ChartScales fromZero =
+        LiveScales(ReduceLiveTrace(trace, {kT0, kT0 + 1}, 2, LogUnits{}), zero, LogUnits{});
+    EXPECT_EQ(fromZero[0].min, 0.0f);
+    EXPECT_FALSE(std::signbit(fromZero[0].min));
 
     const LiveAlarms alarms = AlarmsOf(Reading(kT0, 31.0, 50.0), limits);
     EXPECT_TRUE(alarms.temperature);

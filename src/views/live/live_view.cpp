@@ -97,6 +97,7 @@ CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clo
     BuildForm();
     ConfigureChart();
     RefreshChart();
+    UpdateReadout();
 }
 
 CLiveView::~CLiveView() = default;
