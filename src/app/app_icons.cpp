@@ -178,6 +178,15 @@ void Meter(QPainter& p) {
     p.drawEllipse(QRectF(9.5, 10.5, 2.5, 2.5));
 }
 
+void LiveTrend(QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(QColor(200, 40, 40), 1.5));
+    p.drawPolyline(
+        QPolygonF({QPointF(3, 11), QPointF(6, 7), QPointF(8, 9), QPointF(10, 4), QPointF(13, 6)}));
+}
+
 } // namespace
 
 QIcon AppIcon() {
@@ -206,6 +215,8 @@ QIcon CommandIcon(int commandId) {
         return IconOf(About);
     case id::kHelp:
         return IconOf(Help);
+    case id::kShowLiveView:
+        return IconOf(LiveTrend);
     default:
         return {};
     }

@@ -10,6 +10,7 @@
 #include "frame_ports.h"
 #include "menu_prompt.h"
 #include "qt_operator_ports.h"
+#include "view_title.h"
 
 #include "dialogs/message_box_port.h"
 
@@ -106,6 +107,7 @@ CMainFrame::~CMainFrame() {
     }
     meterView_ = {};
     recordView_ = {};
+    liveView_ = {};
     delete waitInfo_;
     waitInfo_ = nullptr;
 }
@@ -297,6 +299,9 @@ void CMainFrame::StoreSettings() {
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
     if (recordView_.trendPos)
         setup_.settings.TrendPos = recordView_.trendPos();
+    if (liveView_.settings)
+        setup_.settings.live = liveView_.settings();
+    setup_.settings.live.open = tabShown_[kLiveViewIndex] ? 1 : 0;
 }
 
 bool CMainFrame::event(QEvent* event) {

@@ -39,6 +39,8 @@ void CMainFrame::ExecuteCommand(int commandId) {
         if (!IsEnabled(*command, flags))
             return;
     }
+    if (commandId == command_id::kConnect && liveView_.beforeConnect)
+        liveView_.beforeConnect(); // a new connection starts a new live trace
     if (!RunFrameCommand(commandId))
         link_->DispatchCommand(commandId);
     UpdateCommandUi();
@@ -63,6 +65,7 @@ bool CMainFrame::RunFrameCommand(int commandId) {
         return true;
     case id::kShowMeterView:
     case id::kShowRecordView:
+    case id::kShowLiveView:
         SwitchView(commandId);
         return true;
     case id::kToggleToolBar:
@@ -100,16 +103,28 @@ bool CMainFrame::RecordViewActive() const {
 void CMainFrame::OpenMeterView() {
     if (!childFrames_[kMeterViewIndex])
         CreateView(kMeterViewIndex);
+    // The Live tab comes back when it was open at the last exit; the Meter view stays in front.
+    if (setup_.settings.live.open != 0 && !childFrames_[kLiveViewIndex]) {
+        CreateView(kLiveViewIndex);
+        if (CChildFrame* meter = childFrames_[kMeterViewIndex])
+            mdi_->setActiveSubWindow(meter);
+        OnSubWindowActivated();
+    }
 }
 
 void CMainFrame::CreateView(int viewIndex) {
-    const ViewContext context{state_, frame_, link_->link};
+    const ViewContext context{state_, frame_, link_->link, setup_.clock};
     const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
                           [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
     QWidget* widget = nullptr;
     if (viewIndex == kMeterViewIndex) {
         meterView_ = views_.MakeMeterView(context, hooks);
         widget = meterView_.widget;
+    } else if (viewIndex == kLiveViewIndex) {
+        liveView_ = views_.MakeLiveView(context, hooks);
+        widget = liveView_.widget;
+        if (liveView_.applySettings)
+            liveView_.applySettings(setup_.settings.live);
     } else {
         recordView_ = views_.MakeRecordView(context, hooks);
         widget = recordView_.widget;
@@ -123,7 +138,9 @@ void CMainFrame::CreateView(int viewIndex) {
         meter, [this] { ReportError(messages_, "Cannot close this window!"); },
         [this](CChildFrame* c) { HideChildFrame(c); });
     child->setWidget(widget);
-    child->setWindowTitle(meter ? QStringLiteral("Meter") : QStringLiteral("Record"));
+    child->setWindowTitle(meter                         ? QStringLiteral("Meter")
+                          : viewIndex == kLiveViewIndex ? QStringLiteral("Live")
+                                                        : QStringLiteral("Record"));
     child->setWindowIcon(AppIcon());
     childFrames_[static_cast<size_t>(viewIndex)] = child;
     tabShown_[static_cast<size_t>(viewIndex)] = true;
@@ -154,8 +171,9 @@ void CMainFrame::HideChildFrame(CChildFrame* child) {
 }
 
 void CMainFrame::SwitchView(int viewCommandId) {
-    const int index =
-        viewCommandId == command_id::kShowMeterView ? kMeterViewIndex : kRecordViewIndex;
+    const int index = viewCommandId == command_id::kShowMeterView  ? kMeterViewIndex
+                      : viewCommandId == command_id::kShowLiveView ? kLiveViewIndex
+                                                                   : kRecordViewIndex;
     activeViewIndex_ = index;
     CChildFrame* child = childFrames_[static_cast<size_t>(index)];
     if (!child) {
@@ -175,8 +193,8 @@ void CMainFrame::OnSubWindowActivated() {
     QMdiSubWindow* current = mdi_->currentSubWindow();
     if (!current)
         ShowMenu(kMenuNoDocument);
-    else if (current == childFrames_[kMeterViewIndex])
-        ShowMenu(kMenuMeter);
+    else if (current == childFrames_[kMeterViewIndex] || current == childFrames_[kLiveViewIndex])
+        ShowMenu(kMenuMeter); // the Live view has no recording to export
     else
         ShowMenu(kMenuRecord);
     UpdateFrameTitle();

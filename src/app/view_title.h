@@ -9,6 +9,7 @@ namespace velmora::app {
 
 constexpr int kMeterViewIndex = 0;
 constexpr int kRecordViewIndex = 1;
+constexpr int kLiveViewIndex = 2;
 
 // The file name of a record path without folder and without the part from its last full stop.
 std::string RecordNameOfPath(std::string_view path);

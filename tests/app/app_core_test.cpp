@@ -123,8 +123,11 @@ TEST(CommandTableTest, MenusPerView) {
     EXPECT_TRUE(has(fileItems(kMenuRecord), 32796));
     EXPECT_EQ(fileItems(kMenuNoDocument), fileItems(kMenuRecord));
     const std::vector<int> toolbar(ToolbarButtons().begin(), ToolbarButtons().end());
+    // "&Live Trend" (32802) follows Query Refresh on the toolbar and the two views in "&View".
     EXPECT_EQ(toolbar, (std::vector<int>{32790, 32789, 0, 57601, 32795, 0, 32776, 32775, 0, 32785,
-                                         32788, 0, 57664, 32801}));
+                                         32788, 32802, 0, 57664, 32801}));
+    EXPECT_EQ(MenuLayout(kMenuMeter).at(2).items,
+              (std::vector<int>{32799, 32800, 32802, 0, 59392, 59393}));
 }
 
 // Within a popup every item has its own access key, so that the key runs the item at once.
