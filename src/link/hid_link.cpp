@@ -10,16 +10,25 @@ static_assert(kParamBlockSize <= kBlockAssemblySize);
 bool HidLink::EnsureOpen() {
     if (open)
         return true;
+    inUseByAnother = false;
     HidHandle h = kNoHidHandle;
     if (api_.Open(&h, selectedIndex, kInstrumentVendorId, kInstrumentProductId,
                   kInputBuffersAtOpen) != kHidSuccess)
         return false;
-    handle = h;
     std::array<char, kHidStringBufferSize> path{};
-    if (api_.GetString(handle, kHidPathString, path.data(), path.size()) == kHidSuccess) {
-        const size_t n = strnlen(path.data(), path.size());
-        devicePath.assign(path.data(), n);
+    const bool havePath =
+        api_.GetString(h, kHidPathString, path.data(), path.size()) == kHidSuccess;
+    const std::string opened(path.data(), havePath ? strnlen(path.data(), path.size()) : 0);
+    // Another program exchanging with the instrument: leave it alone. A lock that cannot be
+    // made (no shared folder) does not keep the operator from the instrument.
+    if (lock_.Acquire(opened) == LockResult::InUse) {
+        api_.Close(h);
+        inUseByAnother = true;
+        return false;
     }
+    handle = h;
+    if (havePath)
+        devicePath = opened;
     api_.SetTimeouts(handle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kSettleDelayMs);
     open = true;
@@ -29,6 +38,7 @@ bool HidLink::EnsureOpen() {
 void HidLink::CloseLink() {
     if (open && handle != kNoHidHandle)
         api_.Close(handle);
+    lock_.Release();
     open = false;
     handle = kNoHidHandle;
 }

@@ -2,6 +2,7 @@
 // The open instrument and the framing of its reports: lazy open, report send and fetch, the
 // two-chunk blocks, and the one failure rule every exchange shares (a failed transfer closes
 // the device and the exchange fails; `connected` is left as it was).
+#include "device_lock.h"
 #include "hid_device_api.h"
 #include "link_clock.h"
 #include "model/param_block.h"
@@ -40,11 +41,15 @@ public:
     std::string devicePath;
     // The operator's connection; closing the device does not clear it.
     bool connected = false;
+    // The last EnsureOpen failed because another program holds the instrument's lock.
+    bool inUseByAnother = false;
 
-    // Opens selectedIndex unless a device is open; on success records the path, sets the
-    // timeouts and waits for the instrument to settle. On failure nothing changes.
+    // Opens selectedIndex unless a device is open; on success takes the instrument's lock
+    // (device_lock.h), records the path, sets the timeouts and waits for the instrument to
+    // settle. On failure nothing changes but inUseByAnother: a device that another program
+    // holds is closed again at once.
     bool EnsureOpen();
-    // Closes an open device; `connected` is not touched.
+    // Closes an open device and releases its lock; `connected` is not touched.
     void CloseLink();
     // Sends the report (byte 0 is its ID) in a zero-filled 256-byte buffer. Reports 3 and 4
     // go with the output report length, the others with the input report length; both are
@@ -67,6 +72,7 @@ private:
 
     HidDeviceApi& api_;
     LinkClock& clock_;
+    DeviceLock lock_;
     ReportBuffer reply_{};
     ReportBuffer send_{};
 };
