@@ -142,4 +142,17 @@ bool CheckMqttOptions(const MqttOptions& options, std::string& error) {
     return true;
 }
 
+bool MqttOptionsFromCommandLine(std::string_view address, const std::string& user,
+                                const std::string& passwordFile, const std::string& cafile,
+                                MqttOptions& options, std::string& error) {
+    MqttOptions o = options;
+    o.user = user;
+    o.cafile = cafile;
+    if (!ParseMqttAddress(address, !cafile.empty(), o, error) ||
+        !ResolveMqttPassword(passwordFile, o, error) || !CheckMqttOptions(o, error))
+        return false;
+    options = std::move(o);
+    return true;
+}
+
 } // namespace velmora::monitor

@@ -22,6 +22,9 @@ struct MqttOptions {
     // The monitor's own availability topic is velmora/bridge/<bridgeName>/availability;
     // empty: this machine's host name.
     std::string bridgeName;
+    // Seconds (at least 5) between the client's signs of life; the broker sends the last will
+    // after 1.5 times as long without one. Also the longest wait for the broker's answer to a
+    // connection.
     int keepAliveSeconds = 30;
     // Longest wait between two connection attempts; the wait starts at 1 s and doubles.
     int maxReconnectDelaySeconds = 30;
@@ -44,5 +47,12 @@ bool ResolveMqttPassword(const std::string& passwordFile, MqttOptions& options, 
 // Checks the options as a whole before connecting: a host, a password only with a user, a
 // readable CA file. False with a message.
 bool CheckMqttOptions(const MqttOptions& options, std::string& error);
+
+// The options of the command line put together and checked: --mqtt HOST[:PORT] (8883 by
+// default when a CA file asks for TLS), --mqtt-user, --mqtt-password-file or else
+// VELMORA_MQTT_PASSWORD, --mqtt-cafile. False with a message naming what is wrong.
+bool MqttOptionsFromCommandLine(std::string_view address, const std::string& user,
+                                const std::string& passwordFile, const std::string& cafile,
+                                MqttOptions& options, std::string& error);
 
 } // namespace velmora::monitor

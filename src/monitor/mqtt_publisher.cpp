@@ -35,9 +35,22 @@ void InitLibrary() {
 
 // Why a connection attempt or a session ended, in words.
 std::string StatusText(int rc, int savedErrno) {
-    if (rc == MOSQ_ERR_ERRNO)
+    switch (rc) {
+    case MOSQ_ERR_ERRNO:
         return std::strerror(savedErrno);
-    return mosquitto_strerror(rc);
+    case MOSQ_ERR_KEEPALIVE:
+        return "no answer within the keep-alive";
+    case MOSQ_ERR_CONN_LOST:
+        return "the connection was closed";
+    case MOSQ_ERR_TLS:
+    case MOSQ_ERR_TLS_HANDSHAKE:
+        return "TLS failed (check the CA file and the broker's certificate and name)";
+    case MOSQ_ERR_EAI:
+    case MOSQ_ERR_LOOKUP:
+        return "the host name was not found";
+    default:
+        return mosquitto_strerror(rc);
+    }
 }
 
 } // namespace
@@ -53,6 +66,10 @@ MqttPublisher::~MqttPublisher() {
     Stop();
     if (mosq_ != nullptr)
         mosquitto_destroy(mosq_);
+}
+
+int MqttPublisher::KeepAlive() const {
+    return std::max(5, options_.keepAliveSeconds);
 }
 
 std::string MqttPublisher::BrokerText() const {
@@ -194,8 +211,7 @@ void MqttPublisher::Run() {
 int MqttPublisher::Session() {
     connackArrived_ = false;
     connackCode_ = 0;
-    int rc = mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port,
-                                     std::max(5, options_.keepAliveSeconds));
+    int rc = mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, KeepAlive());
     if (rc != MOSQ_ERR_SUCCESS) {
         Report("MQTT: cannot reach the broker at " + BrokerText() + ": " + StatusText(rc, errno) +
                " (trying again)");
@@ -231,6 +247,10 @@ int MqttPublisher::Session() {
             if (accepted)
                 Report("MQTT: lost the connection to " + BrokerText() + ": " +
                        StatusText(rc, savedErrno) + " (reconnecting)");
+            else if (rc == MOSQ_ERR_KEEPALIVE)
+                // Connected, but CONNECT went unanswered for the keep-alive.
+                Report("MQTT: the broker at " + BrokerText() +
+                       " does not answer (is it an MQTT broker?)");
             else
                 Report("MQTT: cannot reach the broker at " + BrokerText() + ": " +
                        StatusText(rc, savedErrno) + " (trying again)");

@@ -66,6 +66,7 @@ private:
     void Report(const std::string& problem);
     void WaitBeforeRetry(int seconds);
     std::string BrokerText() const;
+    int KeepAlive() const; // seconds, at least 5
 
     static void OnConnect(struct mosquitto*, void* self, int rc);
     static void OnPublish(struct mosquitto*, void* self, int mid);

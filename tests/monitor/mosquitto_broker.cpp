@@ -76,11 +76,19 @@ int FreeLoopbackPort() {
     return port;
 }
 
-bool RunProgram(const std::vector<std::string>& argv) {
-    const pid_t pid = Spawn(argv);
+bool RunProgram(const std::vector<std::string>& argv, const std::string& output) {
+    const pid_t pid = Spawn(argv, output);
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
+}
+
+bool MakeCertificateAuthority(const std::string& dir, const std::string& name) {
+    return RunProgram({VELMORA_OPENSSL, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                       "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                       "/CN=" + name, "-keyout", dir + "/" + name + ".key", "-out",
+                       dir + "/" + name + ".pem"},
+                      dir + "/openssl.log");
 }
 
 MosquittoBroker::MosquittoBroker(std::string dir) : dir_(std::move(dir)) {}
@@ -97,6 +105,24 @@ void MosquittoBroker::RequirePassword(const std::string& user, const std::string
     RunProgram(argv);
 }
 
+bool MosquittoBroker::AddTlsListener() {
+    const std::string ext = dir_ + "/server.ext";
+    std::ofstream(ext) << "subjectAltName=IP:127.0.0.1\n";
+    const std::string log = dir_ + "/openssl.log";
+    if (!MakeCertificateAuthority(dir_, "ca") ||
+        !RunProgram({VELMORA_OPENSSL, "req", "-newkey", "ec", "-pkeyopt",
+                     "ec_paramgen_curve:prime256v1", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout",
+                     dir_ + "/server.key", "-out", dir_ + "/server.csr"},
+                    log) ||
+        !RunProgram({VELMORA_OPENSSL, "x509", "-req", "-in", dir_ + "/server.csr", "-CA",
+                     dir_ + "/ca.pem", "-CAkey", dir_ + "/ca.key", "-CAcreateserial", "-days", "2",
+                     "-extfile", ext, "-out", dir_ + "/server.pem"},
+                    log))
+        return false;
+    tlsPort_ = FreeLoopbackPort();
+    return tlsPort_ != 0;
+}
+
 bool MosquittoBroker::Start(int port) {
     Stop();
     port_ = port != 0 ? port : FreeLoopbackPort();
@@ -109,6 +135,10 @@ bool MosquittoBroker::Start(int port) {
             << "user " << UserName() << "\n"
             << "log_dest file " << dir_ << "/mosquitto.log\n"
             << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
+        if (tlsPort_ != 0)
+            out << "listener " << tlsPort_ << " 127.0.0.1\n"
+                << "cafile " << dir_ << "/ca.pem\ncertfile " << dir_ << "/server.pem\n"
+                << "keyfile " << dir_ << "/server.key\n";
         if (passwordFile_.empty())
             out << "allow_anonymous true\n";
         else

@@ -19,8 +19,12 @@ namespace velmora::testing {
 // A TCP port on 127.0.0.1 that nothing listens on at the moment of the call.
 int FreeLoopbackPort();
 
-// Runs a program with its arguments (no shell); true when it exits with status 0.
-bool RunProgram(const std::vector<std::string>& argv);
+// Runs a program with its arguments (no shell), its output going to the file `output` when
+// one is named; true when it exits with status 0.
+bool RunProgram(const std::vector<std::string>& argv, const std::string& output = "");
+
+// A self-signed CA in dir/<name>.pem with its key in dir/<name>.key; false on failure.
+bool MakeCertificateAuthority(const std::string& dir, const std::string& name);
 
 class MosquittoBroker {
 public:
@@ -30,6 +34,12 @@ public:
 
     // Users and passwords the broker accepts; with any, anonymous clients are refused.
     void RequirePassword(const std::string& user, const std::string& password);
+    // A second listener on 127.0.0.1 that speaks TLS with this certificate and key; false
+    // when openssl cannot make them. The CA that signed the certificate is caFile(), the
+    // certificate names IP 127.0.0.1.
+    bool AddTlsListener();
+    int tlsPort() const { return tlsPort_; }
+    std::string caFile() const { return dir_ + "/ca.pem"; }
     // Starts the broker on `port` (a free one when 0) and waits until it accepts connections.
     bool Start(int port = 0);
     // SIGTERM, and waits for it to end.
@@ -41,6 +51,7 @@ private:
     std::string dir_;
     std::string passwordFile_;
     int port_ = 0;
+    int tlsPort_ = 0;
     pid_t pid_ = -1;
 };
 

@@ -148,5 +148,48 @@ TEST(MqttOptionsTest, RefusesWhatCannotWorkBeforeConnecting) {
     }
 }
 
+TEST(MqttOptionsTest, FromTheCommandLine) {
+    ScratchDir dir;
+    WriteBytes(dir.File("pw"), "s3cret\n");
+    WriteBytes(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+    unsetenv("VELMORA_MQTT_PASSWORD");
+    const struct {
+        const char* address;
+        const char* user;
+        std::string passwordFile, cafile;
+        const char* error; // "" when accepted
+        int port;
+    } cases[] = {
+        {"127.0.0.1", "", "", "", "", 1883},
+        {"127.0.0.1", "velmora", dir.File("pw"), "", "", 1883},
+        {"127.0.0.1", "velmora", dir.File("pw"), dir.File("ca.pem"), "", 8883},
+        {"127.0.0.1:8884", "", "", dir.File("ca.pem"), "", 8884},
+        {"127.0.0.1:x", "", "", "", "MQTT broker port", 0},
+        {"127.0.0.1", "velmora", dir.File("nope"), "", "cannot read the MQTT password file", 0},
+        {"127.0.0.1", "", dir.File("pw"), "", "an MQTT password needs a user name", 0},
+        {"127.0.0.1", "", "", dir.File("nope.pem"), "cannot read the MQTT CA file", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        MqttOptions options;
+        options.bridgeName = "kept";
+        std::string error;
+        const bool ok =
+            MqttOptionsFromCommandLine(c.address, c.user, c.passwordFile, c.cafile, options, error);
+        EXPECT_EQ(ok, *c.error == '\0') << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        if (!ok) {
+            EXPECT_EQ(options.host, ""); // unchanged
+            continue;
+        }
+        EXPECT_EQ(options.host, "127.0.0.1");
+        EXPECT_EQ(options.port, c.port);
+        EXPECT_EQ(options.user, c.user);
+        EXPECT_EQ(options.password, c.passwordFile.empty() ? "" : "s3cret");
+        EXPECT_EQ(options.cafile, c.cafile);
+        EXPECT_EQ(options.bridgeName, "kept");
+    }
+}
+
 } // namespace
 } // namespace velmora::monitor

@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +29,13 @@ using velmora::testing::MqttSubscriber;
 using velmora::testing::ScratchDir;
 
 constexpr int64_t kMorning = 1797316963; // 07:42:43 in Berlin
+
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
 
 MqttOptions LocalBroker(int port) {
     MqttOptions o;
@@ -132,6 +143,17 @@ TEST_F(MqttPublisherTest, ReconnectsAfterABrokerRestartWithOnlyTheLatestState) {
     EXPECT_EQ(live.Count("velmora/0012345678/state", before), 1u);
     EXPECT_EQ(publisher.counters().connections, 2u);
     EXPECT_EQ(publisher.counters().statesSent, 2u);
+
+    // More restarts leave no descriptor behind.
+    const size_t descriptors = OpenDescriptors();
+    for (int restart = 3; restart <= 5; ++restart) {
+        broker.Stop();
+        ASSERT_TRUE(broker.Start(broker.port())) << broker.Log();
+        ASSERT_TRUE(live.WaitFor(
+            [&] { return publisher.counters().connections == static_cast<uint64_t>(restart); }, 20))
+            << events.All();
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 TEST(MqttPublisherBrokerTest, WaitsForABrokerThatIsNotThereYet) {
@@ -162,6 +184,29 @@ TEST(MqttPublisherBrokerTest, WaitsForABrokerThatIsNotThereYet) {
     // The refusal was reported once, not at every attempt.
     const std::string all = events.All();
     EXPECT_EQ(all.find("Connection refused"), all.rfind("Connection refused")) << all;
+}
+
+TEST(MqttPublisherBrokerTest, AServerThatDoesNotAnswerIsGivenUpAfterTheKeepAlive) {
+    // A listening socket that nobody accepts on: the connection is made, CONNECT unanswered.
+    const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 4), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    MqttOptions options = LocalBroker(ntohs(addr.sin_port));
+    options.keepAliveSeconds = 5;
+    EventLines events;
+    MqttPublisher publisher(options, events.Sink());
+    std::string error;
+    ASSERT_TRUE(publisher.Start(error)) << error;
+    EXPECT_TRUE(events.WaitFor("does not answer (is it an MQTT broker?)", 15)) << events.All();
+    EXPECT_FALSE(publisher.Connected());
+    publisher.Stop();
+    close(server);
 }
 
 TEST(MqttPublisherBrokerTest, WrongCredentialsAreRefusedClearlyAndRightOnesWork) {
@@ -199,6 +244,36 @@ TEST(MqttPublisherBrokerTest, WrongCredentialsAreRefusedClearlyAndRightOnesWork)
     ASSERT_TRUE(publisher.Start(error)) << error;
     EXPECT_TRUE(events.WaitFor("MQTT: connected")) << events.All();
     EXPECT_EQ(events.All().find("right horse"), std::string::npos);
+}
+
+TEST(MqttPublisherBrokerTest, TlsWithTheBrokersCaAndNotWithAnother) {
+    ScratchDir dir;
+    MosquittoBroker broker(dir.path().string());
+    ASSERT_TRUE(broker.AddTlsListener());
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    MqttSubscriber live; // on the plain listener of the same broker
+    ASSERT_TRUE(live.Connect(broker.port()));
+
+    ASSERT_TRUE(velmora::testing::MakeCertificateAuthority(dir.path().string(), "other"));
+    EventLines refused;
+    MqttOptions stranger = LocalBroker(broker.tlsPort());
+    stranger.cafile = dir.File("other.pem");
+    stranger.bridgeName = "stranger";
+    MqttPublisher untrusting(stranger, refused.Sink());
+    std::string error;
+    ASSERT_TRUE(untrusting.Start(error)) << error;
+    EXPECT_TRUE(refused.WaitFor("TLS failed (check the CA file")) << refused.All();
+    EXPECT_FALSE(untrusting.Connected());
+
+    EventLines events;
+    MqttOptions options = LocalBroker(broker.tlsPort());
+    options.cafile = broker.caFile();
+    MqttPublisher publisher(options, events.Sink());
+    ASSERT_TRUE(publisher.Start(error)) << error;
+    ASSERT_TRUE(events.WaitFor("MQTT: connected")) << events.All();
+    publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
+    EXPECT_TRUE(live.WaitFor([&] { return live.Latest("velmora/0012345678/state") != ""; }));
+    EXPECT_EQ(live.Latest("velmora/bridge/stranger/availability"), "");
 }
 
 TEST_F(MqttPublisherTest, LastWillMarksTheMonitorOfflineWhenItsProcessIsKilled) {
