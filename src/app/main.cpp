@@ -34,9 +34,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(int simulate, LinkClock& clock) {
         return std::make_unique<HidapiDeviceApi>();
     auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
     for (int i = 0; i < simulate; ++i) {
-        sim::InstrumentConfig config;
-        config.productString = "ZELQ4M Meter " + std::to_string(i + 1);
-        config.seed = sim::kDefaultSeed + static_cast<uint32_t>(i);
+        sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
         config.keepReports = false;
         bus->Attach(config);
     }

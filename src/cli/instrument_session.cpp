@@ -16,9 +16,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock&
     if (o.simulate > 0) {
         auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
         for (int i = 0; i < o.simulate; ++i) {
-            sim::InstrumentConfig config;
-            config.productString = "ZELQ4M Meter " + std::to_string(i + 1);
-            config.seed = sim::kDefaultSeed + static_cast<uint32_t>(i);
+            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
             config.sampling = o.simSampling;
             config.keepReports = false;
             if (o.simRecords >= 0)

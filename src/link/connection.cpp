@@ -83,10 +83,22 @@ bool InstrumentLink::Connect(const std::string& rechosenPath) {
     const bool selected = SelectDevice(rechosenPath);
     if (selected)
         OnReadParameters();
+    // Another program holds the instrument (device_lock.h): no connection to it.
+    const bool inUse = selected && link.inUseByAnother;
+    if (inUse)
+        link.connected = false;
     if (ports_.meter.MeterViewExists())
         ports_.meter.UpdataControl();
     if (!selected) {
         ReportError(ports_.messages, "Not found a valid device!");
+        return false;
+    }
+    if (inUse) {
+        const auto at =
+            std::find(frame.deviceIndices.begin(), frame.deviceIndices.end(), link.selectedIndex);
+        const auto position = static_cast<int>(at - frame.deviceIndices.begin()) + 1;
+        link.selectedIndex = -1;
+        ReportError(ports_.messages, "instrument %d is in use by another program", position);
         return false;
     }
     if (ports_.frame.RecordViewActive())

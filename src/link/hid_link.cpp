@@ -39,6 +39,7 @@ std::optional<int> HidLink::IndexOfPath(const std::string& path) {
 bool HidLink::EnsureOpen() {
     if (open)
         return true;
+    inUseByAnother = false;
     int index = selectedIndex;
     if (!devicePath.empty()) {
         const std::optional<int> found = IndexOfPath(devicePath);
@@ -52,17 +53,25 @@ bool HidLink::EnsureOpen() {
         kHidSuccess)
         return false;
     std::array<char, kHidStringBufferSize> path{};
-    if (api_.GetString(h, kHidPathString, path.data(), path.size()) == kHidSuccess) {
-        const std::string opened(path.data(), strnlen(path.data(), path.size()));
-        // Between the look-up and the open the indices moved: this is another instrument.
-        if (!devicePath.empty() && !SameDevicePath(opened, devicePath)) {
-            api_.Close(h);
-            return false;
-        }
-        devicePath = opened;
+    const bool havePath =
+        api_.GetString(h, kHidPathString, path.data(), path.size()) == kHidSuccess;
+    const std::string opened(path.data(), havePath ? strnlen(path.data(), path.size()) : 0);
+    // Between the look-up and the open the indices moved: this is another instrument.
+    if (havePath && !devicePath.empty() && !SameDevicePath(opened, devicePath)) {
+        api_.Close(h);
+        return false;
+    }
+    // Another program exchanging with the instrument: leave it alone. A lock that cannot be
+    // made (no shared folder) does not keep the operator from the instrument.
+    if (lock_.Acquire(opened) == LockResult::InUse) {
+        api_.Close(h);
+        inUseByAnother = true;
+        return false;
     }
     handle = h;
     selectedIndex = index;
+    if (havePath)
+        devicePath = opened;
     api_.SetTimeouts(handle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kSettleDelayMs);
     open = true;
@@ -72,6 +81,7 @@ bool HidLink::EnsureOpen() {
 void HidLink::CloseLink() {
     if (open && handle != kNoHidHandle)
         api_.Close(handle);
+    lock_.Release();
     open = false;
     handle = kNoHidHandle;
 }
