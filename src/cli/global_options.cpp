@@ -22,6 +22,9 @@ void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
     app.add_flag("-y,--yes", options.yes,
                  "answer the questions with OK (otherwise asked on the terminal)")
         ->group("Instrument options");
+    app.add_flag("-v,--verbose", options.verbose,
+                 "also the notes of the link on standard error (\"Connected to the device: OK\")")
+        ->group("Instrument options");
     app.add_flag("--trace", options.trace, "write every report sent and received to standard error")
         ->group("Instrument options");
     app.add_flag("--sim-sampling", options.simSampling, "the simulated instruments are recording")

@@ -127,6 +127,10 @@ struct XZoom {
 // The span and tick step for an "X-Axis:" item (an index of kXZoomItems, clamped).
 XZoom ZoomX(float spanBase, int item);
 
+// The span and tick step that show the whole x range of the feed at once, as a picture of the
+// chart does (no scroll bar): the span covers xMin..xMax, six ticks across it.
+XZoom WholeRangeX(const ChartFeed& feed);
+
 // One channel's range for a "Y-Axis:" item; only channels 0, 1 and 2 are zoomed.
 struct YZoomChannel {
     int channel = 0;
