@@ -112,6 +112,15 @@ std::array<bool, kChartChannels> ShownChannels(int kind, const ChannelSwitches& 
     return shown;
 }
 
+XZoom WholeRangeX(const ChartFeed& feed) {
+    const double extent =
+        std::ceil(static_cast<double>(feed.xMax) - static_cast<double>(feed.xMin));
+    XZoom zoom;
+    zoom.span = std::max(static_cast<int>(std::min(extent, 2147483647.0)), 1);
+    zoom.tickStep = std::max(static_cast<int>(std::trunc(zoom.span / 6.0 + 0.5)), 1);
+    return zoom;
+}
+
 XZoom ZoomX(float spanBase, int item) {
     float span = spanBase * kXZoomFactors[static_cast<size_t>(ClampItem(item))];
     if (span < 1.0f)

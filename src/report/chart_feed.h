@@ -136,6 +136,10 @@ XZoom ZoomX(float spanBase, int item);
 int NearestXZoomItem(float spanBase, int span);
 int NearestYZoomItem(const YScale& stored, float min, float max);
 
+// The span and tick step that show the whole x range of the feed at once, as a picture of the
+// chart does (no scroll bar): the span covers xMin..xMax, six ticks across it.
+XZoom WholeRangeX(const ChartFeed& feed);
+
 // One channel's range for a "Y-Axis:" item; only channels 0, 1 and 2 are zoomed.
 struct YZoomChannel {
     int channel = 0;

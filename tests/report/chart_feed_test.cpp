@@ -288,3 +288,32 @@ TEST(LegendRowsTest, RowsByKind) {
 
 } // namespace
 } // namespace velmora::report
+
+namespace velmora::report {
+namespace {
+
+// A picture shows the whole x range: the span covers it (no scrolling), ticks a sixth of it.
+TEST(WholeRangeX, CoversTheFeedsRange) {
+    struct Case {
+        float xMin, xMax;
+        int span, tickStep;
+    };
+    const Case cases[] = {
+        {0, 9143, 9143, 1524},
+        {0, 6, 6, 1},
+        {0, 0, 1, 1},
+        {0, 100.5f, 101, 17},
+    };
+    for (const Case& c : cases) {
+        ChartFeed feed;
+        feed.xMin = c.xMin;
+        feed.xMax = c.xMax;
+        const XZoom zoom = WholeRangeX(feed);
+        EXPECT_EQ(zoom.span, c.span) << c.xMax;
+        EXPECT_EQ(zoom.tickStep, c.tickStep) << c.xMax;
+        EXPECT_GE(static_cast<double>(zoom.span), static_cast<double>(c.xMax - c.xMin));
+    }
+}
+
+} // namespace
+} // namespace velmora::report
