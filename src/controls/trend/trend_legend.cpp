@@ -107,4 +107,21 @@ LegendLayout TrendState::ComputeLegendLayout(const TextWidthFn& textWidth) {
     return out;
 }
 
+int TrendState::LegendRowWidth(const TextWidthFn& textWidth) const {
+    const int w = CellWidth();
+    const auto valueWidth = [&](int column, const QString& text) {
+        const int n = fixedColumns ? columnWidths[column] : static_cast<int>(text.size());
+        return std::max(n, 1) * w + 4;
+    };
+    int width = textWidth(xName) + 4 + 1 + valueWidth(0, readoutTexts[0]);
+    for (int c = 0; c < channelCount; ++c) {
+        const Channel& ch = channels[c];
+        if (ch.visible) {
+            const QString name = ch.name.isEmpty() ? QString::number(c + 1) : ch.name;
+            width += 1 + textWidth(name) + 4 + 1 + valueWidth(1 + c, readoutTexts[1 + c]);
+        }
+    }
+    return width;
+}
+
 } // namespace velmora::trend

@@ -258,6 +258,8 @@ public:
     QString XLabelText(double tick) const;
     void ComposeLegendTexts(int sample);
     LegendLayout ComputeLegendLayout(const TextWidthFn& textWidth);
+    // The width of the readout row with every name in full: the chart asks for room for it.
+    int LegendRowWidth(const TextWidthFn& textWidth) const;
 
     // ---- Interaction ---------------------------------------------------------------
     ColumnHit SampleUnderColumn(int x) const;

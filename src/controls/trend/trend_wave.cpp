@@ -1,5 +1,6 @@
 #include "trend_wave.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -212,6 +213,13 @@ void CTrendWave::Render(const QRect* area) {
     }
     state_.Layout(ClientRect()); // margins follow the fonts at every render
     renderer_.Render(state_, image_, hasFocus());
+    const QFontMetrics metrics(renderer_.LabelFont(state_));
+    const int rowWidth = state_.LegendRowWidth(
+        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+    if (rowWidth != readoutRowWidth_) {
+        readoutRowWidth_ = rowWidth;
+        updateGeometry(); // the host learns the new minimum
+    }
     SyncScrollBar();
     if (scrollBar_->isVisible()) {
         scrollBar_->update();
@@ -318,7 +326,10 @@ void CTrendWave::OnScrollAction(int action) {
 
 QSize CTrendWave::minimumSizeHint() const {
     const int frames = 2 * state_.frameWidth;
-    return {state_.leftMargin + state_.rightMargin + frames + kUsablePlotWidth,
+    // The row is kept two pixels inside each edge.
+    const int width = std::max(state_.leftMargin + state_.rightMargin + frames + kUsablePlotWidth,
+                               readoutRowWidth_ + 4);
+    return {width,
             state_.topMargin + state_.bottomMargin + frames + kScrollBarHeight + kUsablePlotHeight};
 }
 

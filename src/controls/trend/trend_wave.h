@@ -89,7 +89,7 @@ public:
     QScrollBar* ScrollBar() const { return scrollBar_; }
     unsigned ControlId() const { return controlId_; }
     // Room for a usable plot (kUsablePlotWidth x kUsablePlotHeight) inside the margins, the
-    // scroll bar's strip and the frame.
+    // scroll bar's strip and the frame, and for the readout row with its names in full.
     QSize minimumSizeHint() const override;
     void SetControlId(unsigned id) { controlId_ = id; }
 
@@ -126,6 +126,7 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     unsigned controlId_ = 0;
     bool syncing_ = false;
+    int readoutRowWidth_ = 0; // as the last render measured it
     // A left-button drag: where the button went down and where the last pan step ended.
     std::optional<QPoint> pressAt_;
     QPoint panFrom_;

@@ -155,6 +155,14 @@ void CDataView::showEvent(QShowEvent* event) {
     EnsureInitialised();
 }
 
+bool CDataView::event(QEvent* event) {
+    // A child's smallest size changed (the chart's readout row grows with its channels).
+    if (event->type() == QEvent::LayoutRequest && initialised_) {
+        UpdateMinimumSize();
+    }
+    return QWidget::event(event);
+}
+
 void CDataView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (initialised_) {

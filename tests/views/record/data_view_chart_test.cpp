@@ -266,5 +266,24 @@ TEST_F(RecordViewTest, TheZoomListsFollowTheMouseAndTheirChoicesStartFromTheStor
     EXPECT_FLOAT_EQ(ch.yMax, max);
 }
 
+// In the Horizontal arrangement of a small window the readout boxes stay inside the chart:
+// the chart asks for room for them, and the view scrolls.
+TEST_F(RecordViewTest, TheReadoutBoxesStayInsideTheChartOfASmallWindow) {
+    Load(Kind8Recording(FourKind8Rows()));
+    Ctl<QRadioButton>(record_ctl::kHorizontal)->click();
+    view->resize(780, 470);
+    QApplication::processEvents();
+    const trend::TrendState& s = Chart().State();
+    EXPECT_GE(Chart().width(), Chart().minimumSizeHint().width());
+    EXPECT_GE(s.xNameBox.left, 1);
+    for (size_t c = 0; c < 8; ++c) {
+        if (!s.channels[c].visible)
+            continue;
+        SCOPED_TRACE(c);
+        EXPECT_GE(s.channels[c].legendNameBox.left, 1);
+        EXPECT_LE(s.channels[c].legendValueBox.right, Chart().width() - 1);
+    }
+}
+
 } // namespace
 } // namespace velmora::testing
