@@ -233,6 +233,10 @@ void CLiveView::RefreshDisp() {
         limits_ = limits;
         ScheduleChart();
     }
+    // The link updates the last query's result after this message: a failed query before this
+    // one that no enable update reported (the operator's Refresh) still stops the line.
+    if (confirmed_ && !state_.statusValid)
+        trace_.AppendGap(reading.time);
     if (!confirmed_) {
         if (pending_.size() < kPendingLimit)
             pending_.push_back(reading);

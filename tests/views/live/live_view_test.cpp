@@ -7,6 +7,7 @@
 
 #include "link/command_ids.h"
 #include "link/manual_link_clock.h"
+#include "link/report_ids.h"
 #include "link/sim/simulated_device_api.h"
 #include "model/param_text.h"
 #include "report/live_trace.h"
@@ -298,6 +299,29 @@ TEST_F(LiveViewTest, NewConnectionAsksAboutAnUnsavedTraceAndStartsAnew) {
     EXPECT_EQ(views.view, view);
     frame->StoreSettings();
     EXPECT_EQ(settings.live.open, 1);
+}
+
+// Without automatic refresh the operator's Refresh brings the readings; one that failed stops
+// the line.
+TEST_F(LiveViewTest, RefreshByHandAndAFailedQuery) {
+    frame->frameState().EnAutoReadParam = false;
+    frame->ExecuteCommand(id::kShowLiveView);
+    live::CLiveView* view = views.view;
+    frame->ExecuteCommand(id::kConnect);
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(kSecondMs);
+        frame->ExecuteCommand(id::kRefreshQuery);
+    }
+    bus.instrument(0).FailTransfers(report_id::kStatus, 1);
+    clock.Advance(kSecondMs);
+    frame->ExecuteCommand(id::kRefreshQuery);
+    EXPECT_FALSE(frame->state().statusValid);
+    clock.Advance(kSecondMs);
+    frame->ExecuteCommand(id::kRefreshQuery);
+    const report::LiveTrace& trace = view->trace();
+    ASSERT_EQ(trace.size(), 6u); // Connect's reading, three, the gap, one
+    EXPECT_EQ(trace.readingCount(), 5u);
+    EXPECT_TRUE(trace.IsGap(4));
 }
 
 TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {
