@@ -100,9 +100,13 @@ bool CMainFrame::RecordViewActive() const {
 void CMainFrame::OpenMeterView() {
     if (!childFrames_[kMeterViewIndex])
         CreateView(kMeterViewIndex);
-    // The Live tab comes back when it was open at the last exit; the Meter view stays in front.
-    if (setup_.settings.live.open != 0 && !childFrames_[kLiveViewIndex]) {
+    // The Live view exists from the start, so that its trace holds every reading since
+    // Connect; its tab shows when it was open at the last exit. The Meter view stays in front.
+    if (!childFrames_[kLiveViewIndex]) {
         CreateView(kLiveViewIndex);
+        if (CChildFrame* live = childFrames_[kLiveViewIndex];
+            live && setup_.settings.live.open == 0)
+            HideChildFrame(live);
         if (CChildFrame* meter = childFrames_[kMeterViewIndex])
             mdi_->setActiveSubWindow(meter);
         OnSubWindowActivated();

@@ -360,13 +360,24 @@ bool CLiveView::following() const {
     return follow_->isChecked();
 }
 
+void CLiveView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (chartStale_)
+        RefreshChart();
+}
+
 void CLiveView::ScheduleChart() {
+    if (!isVisible()) {
+        chartStale_ = true;
+        return;
+    }
     if (!chartTimer_->isActive())
         chartTimer_->start(kChartDelayMs);
 }
 
 void CLiveView::RefreshChart() {
     chartTimer_->stop();
+    chartStale_ = false;
     trend::CTrendWave& chart = *chart_;
     const auto window = report::LiveWindowAt(window_->currentIndex());
     const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);

@@ -69,6 +69,11 @@ public:
     void RefreshDisp() override;
     void InvalidateWithErase() override { update(); }
 
+protected:
+    // A hidden view keeps its trace but draws only once it is shown.
+    void showEvent(QShowEvent* event) override;
+
+public:
     // Before the operator's Connect: an unsaved trace of an earlier connection is offered for
     // saving, since the new connection starts a new trace.
     void BeforeConnect();
@@ -143,6 +148,7 @@ private:
     // The right edge while the operator looks back; none while following.
     std::optional<int64_t> end_;
     bool updatingBar_ = false;
+    bool chartStale_ = false;
 
     trend::CTrendWave* chart_ = nullptr;
     QComboBox* window_ = nullptr;

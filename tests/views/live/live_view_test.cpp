@@ -166,6 +166,10 @@ protected:
 };
 
 TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
+    // At start the Live view exists with its tab hidden (it was not open at the last exit).
+    ASSERT_NE(views.view, nullptr);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->mdiArea()->currentSubWindow(), frame->childFrame(kMeterViewIndex));
     frame->ExecuteCommand(id::kConnect);
     frame->ExecuteCommand(id::kShowLiveView);
     live::CLiveView* view = views.view;
@@ -174,8 +178,8 @@ TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
     EXPECT_EQ(frame->childFrame(kLiveViewIndex)->windowTitle(), QStringLiteral("Live"));
     ASSERT_NE(frame->action(id::kShowLiveView), nullptr);
     EXPECT_EQ(frame->action(id::kShowLiveView)->text(), QStringLiteral("&Live Trend"));
-    // The Live view opened after Connect: it starts with the next reading.
-    const size_t before = views.meter->readings.size();
+    // The view exists from the start (its tab hidden): every reading since Connect is there.
+    const size_t before = 0;
 
     Run(20 * kMinuteMs);
     const int64_t unpluggedAt = clock.NowCalendarSeconds();
