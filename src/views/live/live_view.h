@@ -48,8 +48,11 @@ struct LiveViewSettings {
 // How the view asks the operator. Left empty, message boxes and the file dialog are used.
 struct LiveViewDialogs {
     std::function<bool(const std::string& question)> askOkCancel;
+    // "Save Log...": a file to write (replacing it is confirmed).
     std::function<std::optional<std::string>(const std::string& initialPath)> askSavePath;
     std::function<void(const std::string& text)> reportError;
+    // "Log to file": a file to append to; askSavePath when left empty.
+    std::function<std::optional<std::string>(const std::string& initialPath)> askLogPath;
 };
 
 // The switches in legend order, one per trace channel.
@@ -121,6 +124,7 @@ private:
     void Report(const std::string& error);
     bool AskOkCancel(const std::string& question);
     std::optional<std::string> AskSavePath(const std::string& initial);
+    std::optional<std::string> AskLogPath(const std::string& initial);
 
     InstrumentState& state_;
     const HidLink& link_;
