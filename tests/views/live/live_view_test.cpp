@@ -161,7 +161,8 @@ protected:
                                           return answer;
                                       },
                                       [this](const std::string&) { return savePath; },
-                                      [this](const std::string& e) { errors.push_back(e); }}};
+                                      [this](const std::string& e) { errors.push_back(e); },
+                                      {}}};
     std::unique_ptr<CMainFrame> frame;
 };
 
