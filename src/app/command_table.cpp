@@ -25,7 +25,7 @@ constexpr std::array kCommands = {
                 EnableRule::ConnectedAndStatusValid},
     CommandSpec{id::kSetTime, "Set &Time", "Set current computer time to the instrument\nSet Time",
                 EnableRule::Connected},
-    CommandSpec{id::kDataDownload, "&Data Download",
+    CommandSpec{id::kDataDownload, "Data Do&wnload", // D is Disconnect's key
                 "Download test data from from the instrument\nDownload Data",
                 EnableRule::Connected},
     CommandSpec{id::kRefreshQuery, "",
@@ -66,7 +66,7 @@ constexpr std::array kCommands = {
 constexpr std::array kToolbar = {
     id::kConnect,      id::kDisconnect,   kSeparator,         id::kFileOpen, id::kExport,
     kSeparator,        id::kDataDownload, id::kSetParameters, kSeparator,    id::kSetTime,
-    id::kRefreshQuery, id::kShowLiveView, kSeparator,         id::kAbout,
+    id::kRefreshQuery, id::kShowLiveView, kSeparator,         id::kAbout,   id::kHelp,
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "device_status_pane.h"
 #include "frame_commands.h"
 #include "frame_ports.h"
+#include "menu_prompt.h"
 #include "qt_operator_ports.h"
 #include "view_title.h"
 
@@ -141,11 +142,18 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
+    auto* disabledPrompt = new DisabledItemPrompt(this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
     for (int menuId : {kMenuNoDocument, kMenuMeter, kMenuRecord}) {
         std::vector<QMenu*>& popups = menus_[menuId];
         for (const MenuPopup& layout : MenuLayout(menuId)) {
             auto* menu = new QMenu(QString::fromUtf8(layout.title), this);
             menu->setFont(BarFont());
+            menu->installEventFilter(disabledPrompt);
             for (int item : layout.items) {
                 if (item == kSeparator) {
                     menu->addSeparator();

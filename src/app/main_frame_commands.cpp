@@ -2,6 +2,7 @@
 // files from the Open command, the recent-file list and drops, help, the lamp and the titles.
 #include "main_frame.h"
 
+#include "app_folders.h"
 #include "app_icons.h"
 #include "command_table.h"
 #include "device_status_pane.h"
@@ -23,7 +24,9 @@
 namespace velmora::app {
 
 namespace {
-constexpr const char* kHelpFileName = "Help.mht";
+std::string AbsolutePath(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
 } // namespace
 
 void CMainFrame::ExecuteCommand(int commandId) {
@@ -153,12 +156,21 @@ void CMainFrame::CreateView(int viewIndex, bool showTab) {
 }
 
 void CMainFrame::HideChildFrame(CChildFrame* child) {
+    CChildFrame* meter = childFrames_[kMeterViewIndex];
     for (int i = 0; i < kViewCount; ++i) {
         if (childFrames_[static_cast<size_t>(i)] != child || !tabShown_[static_cast<size_t>(i)])
             continue;
+        // The tab area keeps only its active window maximised. The Meter view's tab becomes
+        // the active one first, so it takes over the whole area before the Record view's
+        // window leaves it; removed while active, the area would leave the Meter view a small
+        // window of its own outside the tabs.
+        if (meter && meter != child && mdi_->currentSubWindow() == child)
+            mdi_->setActiveSubWindow(meter);
         child->hide();
         mdi_->removeSubWindow(child); // drops the tab; the window keeps its view
         tabShown_[static_cast<size_t>(i)] = false;
+        if (meter && meter != child)
+            meter->showMaximized();
     }
     OnSubWindowActivated();
 }
@@ -237,8 +249,10 @@ void CMainFrame::OnOpenRecentFile(int entry) {
 
 void CMainFrame::OpenStartupFile(const std::string& path) {
     SwitchView(command_id::kShowRecordView);
+    // A name relative to the folder the program was started in is kept absolute, so the
+    // recent-file list and the settings still find it from elsewhere.
     if (recordView_.port && IsRecordFileName(path))
-        link_->OpenRecording(path);
+        link_->OpenRecording(AbsolutePath(path));
     UpdateCommandUi();
 }
 
@@ -250,15 +264,14 @@ void CMainFrame::OnDropFiles(const QStringList& paths) {
         return;
     SwitchView(command_id::kShowRecordView);
     if (recordView_.port)
-        link_->OpenRecording(path);
+        link_->OpenRecording(AbsolutePath(path));
     UpdateCommandUi();
 }
 
 void CMainFrame::OnHelp() {
-    const QString help =
-        QString::fromStdString(setup_.appDir) + QLatin1Char('/') + QLatin1String(kHelpFileName);
-    if (QFileInfo::exists(help)) // a missing help file is not reported
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    // The help file, else the operator's manual; a missing one is not reported.
+    if (const auto help = FindHelpFile(setup_.appDir))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*help)));
 }
 
 void CMainFrame::SetStatusLamp() {
@@ -292,8 +305,8 @@ void CMainFrame::SetWaitCursor(bool on) {
 }
 
 void CMainFrame::NoteRecordPath(const std::string& path) {
-    setup_.settings.DatRecFile = path;
-    setup_.recent.Add(path);
+    setup_.settings.DatRecFile = AbsolutePath(path);
+    setup_.recent.Add(setup_.settings.DatRecFile);
     RefreshRecentActions();
     if (setup_.recentChanged)
         setup_.recentChanged();

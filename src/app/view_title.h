@@ -24,5 +24,8 @@ namespace velmora::app {
 // Whether a file name is a record file's: longer than ".VRec" and ending with it, letter case
 // ignored.
 bool IsRecordFileName(std::string_view name);
+// The name as a record file is saved: ".VRec" appended unless it already ends with it (letter
+// case ignored), so that the Open dialog, a drop and the command line find the file again.
+std::string WithRecordExtension(std::string_view name);
 
 } // namespace velmora::app
