@@ -22,7 +22,7 @@ struct LogUnits {
 std::string FormatIsoLocalTime(int64_t calendarSeconds);
 
 // A field quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
-std::string CsvField(std::string_view text);
+std::string LogCsvField(std::string_view text);
 
 // The header line, without its line break:
 // "time,serial,temperature (°C),humidity (%RH),dew point (°C),pressure (hPa),CO2 (ppm),records"
