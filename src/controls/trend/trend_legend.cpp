@@ -3,6 +3,7 @@
 #include "trend_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::trend {
 
@@ -20,7 +21,10 @@ void TrendState::ComposeLegendTexts(int sample) {
         if (!channels[c].visible) {
             continue;
         }
-        QString t = FormatFixed(Value(c, sample), channels[c].readoutDecimals);
+        // A sample that is not a number (a gap) shows no value, only the unit.
+        const float value = Value(c, sample);
+        QString t =
+            std::isfinite(value) ? FormatFixed(value, channels[c].readoutDecimals) : QString();
         t += QLatin1Char(' ');
         t += channels[c].unit;
         readoutTexts[1 + c] = CutText(t, kReadoutChars);
