@@ -178,7 +178,7 @@ TEST(ExportSafety, AWorkbookCutByAFileSizeLimitIsAFailure) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut workbook was reported as written";
-    EXPECT_EQ(ReadBytes(path), "earlier content");
+    EXPECT_TRUE(ReadBytes(path) == "earlier content") << "the earlier file was replaced";
     EXPECT_EQ(dir.Names(), std::set<std::string>{"kept.xlsx"});
 
     // Without the limit, and with the unusable temporary folder, the same export succeeds.
