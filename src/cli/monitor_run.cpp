@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,9 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         Say(error);
         return 2;
     }
+
+    // A scraper or a reader of standard error that goes away is no reason to end.
+    signal(SIGPIPE, SIG_IGN);
 
     SystemLinkClock clock;
     std::unique_ptr<HidDeviceApi> backend;
