@@ -40,6 +40,9 @@ void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
     app.add_flag("-y,--yes", options.yes,
                  "answer the questions with OK (otherwise asked on the terminal)")
         ->group("Instrument options");
+    app.add_flag("-v,--verbose", options.verbose,
+                 "also the notes of the link on standard error (\"Connected to the device: OK\")")
+        ->group("Instrument options");
     AddTraceOption(app, options);
     app.add_flag("--sim-sampling", options.simSampling, "the simulated instruments are recording")
         ->group("Instrument options");

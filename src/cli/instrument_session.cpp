@@ -7,6 +7,7 @@
 #endif
 
 #include <iostream>
+#include <unistd.h>
 
 namespace velmora::cli {
 
@@ -35,7 +36,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock&
 } // namespace
 
 InstrumentSession::InstrumentSession(const InstrumentOptions& options)
-    : options(options), ports(options, std::cin, std::cerr) {}
+    : options(options), ports(options, std::cin, std::cerr, ::isatty(STDERR_FILENO) != 0) {}
 
 int InstrumentSession::Fail(int warningsBefore, const std::string& what) {
     // The operator's message, when the link showed one, says it already.
