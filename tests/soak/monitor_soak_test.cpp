@@ -210,8 +210,9 @@ TEST(MonitorSoak, TwentyFourHoursOfSixteenInstrumentsWithReplugsAndScrapes) {
                   << descriptorsAtEnd << "; scrapes " << scraper.scrapes() << "\n";
         // Under AddressSanitizer freed memory waits in its quarantine and resident memory
         // grows without a leak; LeakSanitizer checks for leaks at the end there instead.
-        if (!kAddressSanitizer)
+        if (!kAddressSanitizer) {
             EXPECT_LT(residentAtEnd - residentAtHour1, 2048);
+        }
         EXPECT_EQ(descriptorsAtEnd, descriptorsAtHour1);
         EXPECT_GT(scraper.scrapes(), 1000u);
         EXPECT_EQ(scraper.failures(), 0u);
