@@ -34,21 +34,28 @@ void AddMonitorCommand(CLI::App& app, CliContext& context) {
         ->type_name("FILE.csv");
     command->add_flag("-v,--verbose", options.verbose,
                       "one line per poll and instrument on standard error");
-    command->add_option("--mqtt", options.mqtt, "publish to this MQTT broker")
-        ->type_name("HOST[:PORT]")
-        ->group("MQTT options");
+    CLI::Option* mqtt =
+        command
+            ->add_option("--mqtt", options.mqtt,
+                         "publish to this MQTT broker (port 1883, or 8883 with --mqtt-cafile)")
+            ->type_name("HOST[:PORT]")
+            ->group("MQTT options");
     command->add_option("--mqtt-user", options.mqttUser, "the broker's user name")
         ->type_name("NAME")
+        ->needs(mqtt)
         ->group("MQTT options");
     command
         ->add_option("--mqtt-password-file", options.mqttPasswordFile,
-                     "file holding the broker's password (else VELMORA_MQTT_PASSWORD)")
+                     "file holding the broker's password (else the environment variable "
+                     "VELMORA_MQTT_PASSWORD; never on the command line)")
         ->type_name("FILE")
+        ->needs(mqtt)
         ->group("MQTT options");
     command
         ->add_option("--mqtt-cafile", options.mqttCafile,
                      "CA certificate of the broker: connect with TLS")
         ->type_name("FILE")
+        ->needs(mqtt)
         ->group("MQTT options");
     AddSimulationOptions(*command, context.instrument);
     command->callback(

@@ -11,6 +11,8 @@
 #include "monitor/metrics_endpoint.h"
 #include "monitor/monitor_core.h"
 #include "monitor/monitor_loop.h"
+#include "monitor/mqtt_options.h"
+#include "monitor/mqtt_publisher.h"
 #include "monitor/reading_log_file.h"
 #include "monitor/service_notify.h"
 
@@ -21,8 +23,10 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <unistd.h>
 
 namespace velmora::cli {
@@ -37,8 +41,12 @@ constexpr int64_t kTaskPeriodMs = 1'000;
 // A console line longer than this is not a command; it is dropped.
 constexpr size_t kMaxConsoleLine = 256;
 
+// One line on standard error, whole: the MQTT publisher's thread writes too.
 void Say(const std::string& line) {
-    std::cerr << kPrefix << line << std::endl;
+    static std::mutex mutex;
+    const std::string text = kPrefix + line + "\n";
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::cerr << text << std::flush;
 }
 
 // "22.5 °C, 45 %RH, dew point 9.9 °C, 1013 hPa, 650 ppm, 9144 records" in the log's units.
@@ -96,12 +104,16 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         Say("--listen: " + error);
         return 2;
     }
-    if (!options.mqtt.empty()) {
-        // MQTT hook: the publisher (monitor/mqtt_publisher.h) is wired in here as one more
-        // SnapshotSink once it is part of the build.
-        Say("MQTT is not part of this build");
-        return 1;
+    monitor::MqttOptions mqttOptions;
+    if (!options.mqtt.empty() && !monitor::MqttOptionsFromCommandLine(
+                                     options.mqtt, options.mqttUser, options.mqttPasswordFile,
+                                     options.mqttCafile, mqttOptions, error)) {
+        Say(error);
+        return 2;
     }
+
+    // A scraper or a reader of standard error that goes away is no reason to end.
+    signal(SIGPIPE, SIG_IGN);
 
     SystemLinkClock clock;
     std::unique_ptr<HidDeviceApi> backend;
@@ -142,6 +154,17 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     monitor::MonitorOutputs outputs;
     outputs.endpoint = &endpoint;
     outputs.log = options.log.empty() ? nullptr : &log;
+    // The broker is reached in the background: one that is away is no reason not to start.
+    std::unique_ptr<monitor::MqttPublisher> mqtt;
+    if (!options.mqtt.empty()) {
+        mqtt = std::make_unique<monitor::MqttPublisher>(mqttOptions,
+                                                        [](const std::string& line) { Say(line); });
+        if (!mqtt->Start(error)) {
+            Say(error);
+            return 1;
+        }
+        outputs.sinks.push_back(mqtt.get());
+    }
     monitor::MonitorCore core(poller, outputs);
 
     auto listen = [&] {
@@ -217,6 +240,8 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     const uint64_t polls = loop.Run();
     monitor::NotifyStopping();
     core.Shutdown();
+    if (mqtt)
+        mqtt->Stop(); // availability offline, then a clean disconnect
     endpoint.Stop();
     for (const monitor::MonitorEvent& event : core.TakeEvents())
         Say(event.text);

@@ -5,9 +5,11 @@ program refused by the instrument lock, a port in use, wrong options and a clean
 import csv
 import os
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.error
 
@@ -107,6 +109,25 @@ class MonitorCliTest(unittest.TestCase):
         self.assertEqual(second.stop(signal.SIGTERM), 0)
         self.assertEqual(first.stop(signal.SIGTERM), 0)
 
+    def test_service_manager_hears_ready_watchdog_and_stopping(self):
+        path = os.path.join(self.tmp.name, "notify")
+        with socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM) as notify:
+            notify.bind(path)
+            notify.settimeout(20)
+            env = dict(self.env, NOTIFY_SOCKET=path, WATCHDOG_USEC="1000000")
+            m = self.start(["--simulate", "monitor", "--interval", "5", "--listen",
+                            "127.0.0.1:0"], env)
+            self.assertEqual(notify.recv(256), b"READY=1")
+            # Fed twice per watchdog period while the monitor waits for its next poll.
+            start = time.time()
+            self.assertEqual(notify.recv(256), b"WATCHDOG=1")
+            self.assertEqual(notify.recv(256), b"WATCHDOG=1")
+            self.assertLess(time.time() - start, 2.5)
+            m.proc.send_signal(signal.SIGTERM)
+            while notify.recv(256) != b"STOPPING=1":
+                pass
+            self.assertEqual(m.stop(), 0)
+
     def test_wrong_options_are_refused(self):
         cases = [
             (["--interval", "0"], "--interval"),
@@ -116,6 +137,8 @@ class MonitorCliTest(unittest.TestCase):
             (["--listen", "127.0.0.1:65536"], "0 to 65535"),
             (["--listen", "::1:9474"], "brackets"),
             (["--device", "1"], "device"),
+            (["--mqtt-user", "u"], "--mqtt"),
+            (["--mqtt", ":1883"], "MQTT"),
         ]
         for args, text in cases:
             with self.subTest(args=args):

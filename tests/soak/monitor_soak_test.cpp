@@ -29,6 +29,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr int kInstruments = 16;
 constexpr int64_t kSoakSeconds = 24 * 3600;
 constexpr int64_t kReplugEvery = 20 * 60; // seconds
@@ -196,7 +208,11 @@ TEST(MonitorSoak, TwentyFourHoursOfSixteenInstrumentsWithReplugsAndScrapes) {
         std::cout << "resident memory after 1 h " << residentAtHour1 << " KiB, after 24 h "
                   << residentAtEnd << " KiB; descriptors " << descriptorsAtHour1 << " and "
                   << descriptorsAtEnd << "; scrapes " << scraper.scrapes() << "\n";
-        EXPECT_LT(residentAtEnd - residentAtHour1, 2048);
+        // Under AddressSanitizer freed memory waits in its quarantine and resident memory
+        // grows without a leak; LeakSanitizer checks for leaks at the end there instead.
+        if (!kAddressSanitizer) {
+            EXPECT_LT(residentAtEnd - residentAtHour1, 2048);
+        }
         EXPECT_EQ(descriptorsAtEnd, descriptorsAtHour1);
         EXPECT_GT(scraper.scrapes(), 1000u);
         EXPECT_EQ(scraper.failures(), 0u);

@@ -47,11 +47,10 @@ TEST_F(DeviceLockTest, ASecondLinkIsRefusedUntilTheFirstClosesAndNoFileIsLeft) {
     const std::string file = DeviceLockFile(first.devicePath);
     EXPECT_TRUE(std::filesystem::exists(file)) << file;
 
-    second.devicePath = "before";
     EXPECT_FALSE(second.EnsureOpen());
     EXPECT_TRUE(second.inUseByAnother);
     EXPECT_FALSE(second.open);
-    EXPECT_EQ(second.devicePath, "before");
+    EXPECT_EQ(second.devicePath, ""); // nothing recorded of a device it may not use
     // The refused device was closed again at once.
     EXPECT_EQ(fake_hidapi::Fake().liveDevices, 1);
 

@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""`velmora-cli monitor --mqtt` on three simulated instruments against a real mosquitto broker
+(Debian's, started here on a free loopback port), watched by mosquitto_sub as a Home
+Assistant would: discovery and state of every instrument, availability through an unplug and a
+re-plug, and the monitor's last will after kill -9."""
+import json
+import os
+import queue
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from monitor_process import Monitor  # noqa: E402
+
+CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
+MOSQUITTO = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
+SUB = shutil.which("mosquitto_sub") or "/usr/bin/mosquitto_sub"
+SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class MonitorMqttTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        port = free_port()
+        config = os.path.join(self.tmp.name, "mosquitto.conf")
+        with open(config, "w") as f:
+            f.write("listener %d 127.0.0.1\nallow_anonymous true\n" % port)
+        self.broker = subprocess.Popen([MOSQUITTO, "-c", config], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        self.port = port
+        self.messages = queue.Queue()
+        deadline = time.time() + 20
+        while True:  # the broker takes a moment to listen
+            try:
+                socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                break
+            except OSError:
+                self.assertLess(time.time(), deadline, "mosquitto does not listen")
+                time.sleep(0.1)
+        self.sub = subprocess.Popen(
+            [SUB, "-h", "127.0.0.1", "-p", str(port), "-v", "-t", "velmora/#",
+             "-t", "homeassistant/#"], stdout=subprocess.PIPE, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        self.monitor = Monitor(CLI, ["--simulate=3", "monitor", "--interval", "1", "--listen",
+                                     "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % port],
+                               dict(os.environ, VELMORA_LOCK_DIR=self.tmp.name))
+
+    def _read(self):
+        for line in self.sub.stdout:
+            topic, _, payload = line.rstrip("\n").partition(" ")
+            self.messages.put((topic, payload))
+
+    def tearDown(self):
+        self.monitor.stop(signal.SIGKILL)
+        for p in (self.sub, self.broker):
+            p.terminate()
+            p.wait(timeout=20)
+        self.sub.stdout.close()
+        self.tmp.cleanup()
+
+    def wait_for(self, check, timeout=30):
+        """The first message (topic, payload) that `check` accepts."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            try:
+                message = self.messages.get(timeout=0.5)
+            except queue.Empty:
+                continue
+            if check(*message):
+                return message
+        self.fail("no such message within %d s" % timeout)
+
+    def test_home_assistant_sees_every_instrument_come_and_go(self):
+        wanted = {"homeassistant/sensor/velmora_%s_%s/config" % (s, q)
+                  for s in SERIALS for q in ("temperature", "humidity", "pressure", "co2")}
+        states = {}
+        deadline = time.time() + 30
+        while (wanted or len(states) < 3) and time.time() < deadline:
+            topic, payload = self.wait_for(lambda t, p: True)
+            if topic in wanted:
+                config = json.loads(payload)
+                self.assertEqual(config["device"]["model"], "ZELQ4M")
+                self.assertEqual(config["state_class"], "measurement")
+                wanted.discard(topic)
+            if topic.endswith("/state"):
+                states[topic.split("/")[1]] = json.loads(payload)
+        self.assertEqual(wanted, set())
+        self.assertEqual(set(states), set(SERIALS))
+        for state in states.values():
+            self.assertTrue(15 < state["temperature"] < 30 and 900 < state["pressure"] < 1100)
+            self.assertEqual(state["records"], 9144)
+
+        self.monitor.send("unplug 2")
+        self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "offline")
+        self.monitor.send("plug 2")
+        self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "online")
+        self.wait_for(lambda t, p: t == "velmora/ZQ40012346/state")
+
+        # A crash: the broker sends the monitor's last will.
+        self.monitor.proc.kill()
+        topic, _ = self.wait_for(lambda t, p: t.startswith("velmora/bridge/") and
+                                 t.endswith("/availability") and p == "offline")
+        self.assertTrue(topic)
+
+
+if __name__ == "__main__":
+    unittest.main()
