@@ -60,6 +60,9 @@ private:
     void Run();
     // One connection from connect to its end; returns libmosquitto's status of how it ended.
     int Session();
+    // Gives the connection the user name and the password (read from its file each time);
+    // false, reported, when the file cannot be read.
+    bool SetCredentials();
     // Hands messages to the connection; the caller holds mutex_ and connected_ is true.
     void SendLocked(const std::vector<MqttMessage>& messages, std::set<int>* track);
     void EndSession();
