@@ -23,6 +23,13 @@ struct mosquitto;
 
 namespace velmora::monitor {
 
+// In the monitor:
+//   MqttOptions options;
+//   if (!MqttOptionsFromCommandLine(address, user, passwordFile, cafile, options, error)) ...
+//   MqttPublisher mqtt(options, [](const std::string& line) { /* one stderr line */ });
+//   if (!mqtt.Start(error)) ...               // bad options only; the broker may be away
+//   ... mqtt.Publish(snapshot) / mqtt.Offline(id) after each poll ...
+//   mqtt.Stop();                              // at the end: offline, clean disconnect
 class MqttPublisher final : public SnapshotSink {
 public:
     // Receives one line per connection event (connected, refused, lost), without a line break.
