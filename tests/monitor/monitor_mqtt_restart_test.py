@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """`velmora-cli --simulate=3 monitor --mqtt` against a real mosquitto broker on a free loopback
-port, watched by a mosquitto_sub subscriber as Home Assistant would watch it: discovery, state
-and availability of three instruments, unplug and re-plug through the simulator's console, a
-broker restart, the last will after kill -9, and a clean end.
+port, watched by a mosquitto_sub subscriber as Home Assistant would watch it, through what a
+long run meets beyond unplugs and crashes: readings published once each, a broker restart that
+loses every retained message, and a clean end that takes everything offline.
 
-    mqtt_cli_test.py VELMORA_CLI MOSQUITTO MOSQUITTO_SUB
+    monitor_mqtt_restart_test.py VELMORA_CLI MOSQUITTO MOSQUITTO_SUB
 
 Exits 77 (skipped) when the command-line tool has no monitor command."""
 import json
 import os
-import queue
 import re
 import signal
 import socket
@@ -101,7 +100,7 @@ class Subscriber:
 
 class Monitor:
     def __init__(self, args, env):
-        self.lines, self._new = [], queue.Queue()
+        self.lines = []
         self.proc = subprocess.Popen([CLI] + args, stdin=subprocess.PIPE,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env,
                                      text=True, bufsize=1)
@@ -115,10 +114,6 @@ class Monitor:
         regex = re.compile(pattern)
         return wait_until(lambda: next((m for m in map(regex.search, self.lines) if m), None),
                           timeout, "%r in:\n%s" % (pattern, "\n".join(self.lines)))
-
-    def send(self, command):
-        self.proc.stdin.write(command + "\n")
-        self.proc.stdin.flush()
 
     def end(self, sig):
         if self.proc.poll() is None:
@@ -163,54 +158,34 @@ class MonitorMqttTest(unittest.TestCase):
                 wait_until(lambda: "homeassistant/sensor/velmora_%s_%s/config" % (serial, q)
                            in self.sub.latest, 30, "the %s sensor of %s" % (q, serial))
 
-    def test_home_assistant_sees_three_instruments_through_replug_restart_and_crash(self):
+    def test_broker_restart_brings_everything_back_and_a_clean_end_takes_it_offline(self):
         self.monitor.wait_for(r"MQTT: connected to 127\.0\.0\.1:%d$" % self.broker.port)
         self.wait_for_instruments()
         bridge = self.bridge_topic()
         self.assertEqual(self.sub.latest[bridge], "online")
         for serial in SERIALS:
-            state = self.sub.state(serial)
-            self.assertTrue(15 < state["temperature"] < 30, state)
-            self.assertTrue(0 <= state["humidity"] <= 100, state)
-            self.assertRegex(state["time"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$")
             config = json.loads(self.sub.latest[
                 "homeassistant/sensor/velmora_%s_temperature/config" % serial])
-            self.assertEqual(config["state_topic"], "velmora/%s/state" % serial)
-            self.assertEqual(config["device"]["model"], "ZELQ4M")
             self.assertEqual([a["topic"] for a in config["availability"]],
                              [bridge, "velmora/%s/availability" % serial])
-        # Readings keep coming, each published once: states are new readings.
+            self.assertEqual(config["availability_mode"], "all")
+        # Readings keep coming, each published once.
         first = self.sub.state(SERIALS[0])["time"]
         wait_until(lambda: self.sub.state(SERIALS[0])["time"] != first, 10, "a new reading")
-        states = [json.loads(p) for t, p in self.sub.messages
-                  if t == "velmora/%s/state" % SERIALS[0]]
-        self.assertEqual(len(states), len({json.dumps(s, sort_keys=True) for s in states}))
-
-        # Unplugged and plugged again: offline, then online with the same topics.
-        self.monitor.send("unplug 2")
-        wait_until(lambda: self.sub.latest["velmora/%s/availability" % SERIALS[1]] == "offline",
-                   15, "instrument 2 offline")
-        self.assertEqual(self.sub.latest["velmora/%s/availability" % SERIALS[0]], "online")
-        self.monitor.send("plug 2")
-        wait_until(lambda: self.sub.latest["velmora/%s/availability" % SERIALS[1]] == "online",
-                   15, "instrument 2 online again")
+        states = [p for t, p in self.sub.messages if t == "velmora/%s/state" % SERIALS[0]]
+        self.assertEqual(len(states), len(set(states)), states)
 
         # The broker restarts and forgets everything; the monitor brings it all back.
         self.broker.stop()
         self.monitor.wait_for(r"MQTT: lost the connection to 127\.0\.0\.1:%d" % self.broker.port)
         self.sub.latest.clear()
         self.broker.start()
+        wait_until(lambda: sum("MQTT: connected to" in line for line in self.monitor.lines) == 2,
+                   30, "the second connection")
         self.wait_for_instruments()
         wait_until(lambda: self.sub.latest.get(bridge) == "online", 30, "the monitor online")
 
-        # A crash: the broker sends the monitor's last will.
-        self.monitor.end(signal.SIGKILL)
-        wait_until(lambda: self.sub.latest.get(bridge) == "offline", 30, "the last will")
-
-    def test_clean_end_takes_everything_offline(self):
-        self.monitor.wait_for(r"MQTT: connected to")
-        self.wait_for_instruments()
-        bridge = self.bridge_topic()
+        # SIGTERM: every instrument and the monitor offline, a clean disconnect, exit 0.
         self.assertEqual(self.monitor.end(signal.SIGTERM), 0)
         for serial in SERIALS:
             wait_until(lambda: self.sub.latest["velmora/%s/availability" % serial] == "offline",
