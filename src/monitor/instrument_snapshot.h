@@ -38,6 +38,10 @@ struct InstrumentSnapshot {
     AlarmFlags alarms;
     // Polls that failed since the monitor started.
     uint64_t pollErrors = 0;
+    // True while the instrument is plugged in (it may still fail its polls).
+    bool attached = false;
+    // Good readings taken since the monitor started; `last` is the newest of them.
+    uint64_t readings = 0;
 };
 
 } // namespace velmora::monitor
