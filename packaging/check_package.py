@@ -62,6 +62,7 @@ class PackageTest(unittest.TestCase):
                 "./usr/share/man/man1/velmora.1.gz",
                 "./usr/share/applications/velmora.desktop",
                 "./usr/share/icons/hicolor/scalable/apps/velmora.svg",
+                "./usr/share/doc/velmora/manual/index.html",
             ]
         for path in expected:
             self.assertIn(path, self.files)

@@ -5,6 +5,9 @@
 
 namespace velmora {
 
+// The program's version as the About box and `velmora --version` show it.
+inline constexpr const char* kProgramVersion = "V1.1";
+
 class CAboutDialog : public QDialog {
     Q_OBJECT
 public:
