@@ -92,10 +92,10 @@ class PackageTest(unittest.TestCase):
         depends = self.field("Depends")
         self.assertIn("libc6", depends)
         self.assertIn("libhidapi-hidraw0", depends)  # velmora-cli talks to real instruments
-        cli = os.path.join(self.root, "usr/bin/velmora-cli")
-        monitor = subprocess.run([cli, "monitor", "--help"], capture_output=True, text=True)
-        if "--mqtt" in monitor.stdout:
-            self.assertIn("libmosquitto1", depends)  # the monitor publishes to MQTT
+        # The monitor publishes to MQTT once velmora-cli links the broker's client library.
+        needed = run("readelf", "-d", os.path.join(self.root, "usr/bin/velmora-cli"))
+        if "libmosquitto" in needed:
+            self.assertIn("libmosquitto1", depends)
         self.assertIn("adduser", depends)  # the service's system user
         if HAVE_VELMORA:
             self.assertIn("libqt6widgets6", depends)

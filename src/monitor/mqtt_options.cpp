@@ -113,21 +113,12 @@ bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::s
     return true;
 }
 
-bool ResolveMqttPassword(const std::string& passwordFile, MqttOptions& options,
-                         std::string& error) {
-    if (!passwordFile.empty())
-        return ReadMqttPasswordFile(passwordFile, options.password, error);
-    if (const char* env = std::getenv("VELMORA_MQTT_PASSWORD"); env != nullptr && *env != '\0')
-        options.password = env;
-    return true;
-}
-
 bool CheckMqttOptions(const MqttOptions& options, std::string& error) {
     if (options.host.empty()) {
         error = "no MQTT broker named";
         return false;
     }
-    if (!options.password.empty() && options.user.empty()) {
+    if ((!options.password.empty() || !options.passwordFile.empty()) && options.user.empty()) {
         error = "an MQTT password needs a user name (--mqtt-user)";
         return false;
     }
@@ -148,8 +139,12 @@ bool MqttOptionsFromCommandLine(std::string_view address, const std::string& use
     MqttOptions o = options;
     o.user = user;
     o.cafile = cafile;
-    if (!ParseMqttAddress(address, !cafile.empty(), o, error) ||
-        !ResolveMqttPassword(passwordFile, o, error) || !CheckMqttOptions(o, error))
+    o.passwordFile = passwordFile;
+    o.password.clear();
+    if (const char* env = std::getenv("VELMORA_MQTT_PASSWORD");
+        passwordFile.empty() && env != nullptr && *env != '\0')
+        o.password = env;
+    if (!ParseMqttAddress(address, !cafile.empty(), o, error) || !CheckMqttOptions(o, error))
         return false;
     options = std::move(o);
     return true;

@@ -17,6 +17,10 @@ struct MqttOptions {
     int port = kMqttDefaultPort;
     std::string user;     // empty: connect without a user name
     std::string password; // empty: no password; never written to a log
+    // A file holding the password, read again before every connection attempt, so that one
+    // that cannot be read yet (or holds a changed password) is taken once it is mended; it
+    // comes before `password`.
+    std::string passwordFile;
     std::string cafile;   // a CA certificate file: connect with TLS and verify the broker
     std::string clientId; // empty: "velmora-<host name>-<process id>"
     // The monitor's own availability topic is velmora/bridge/<bridgeName>/availability;
@@ -40,17 +44,15 @@ bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std
 // a regular file, empty, too long); the message never holds any of the file's content.
 bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::string& error);
 
-// The password from --mqtt-password-file when given, else from VELMORA_MQTT_PASSWORD (when
-// set), else none. False with a message when the file cannot be used.
-bool ResolveMqttPassword(const std::string& passwordFile, MqttOptions& options, std::string& error);
-
-// Checks the options as a whole before connecting: a host, a password only with a user, a
-// readable CA file. False with a message.
+// Checks the options as a whole before connecting: a host, a password (or password file)
+// only with a user, a readable CA file. False with a message.
 bool CheckMqttOptions(const MqttOptions& options, std::string& error);
 
 // The options of the command line put together and checked: --mqtt HOST[:PORT] (8883 by
-// default when a CA file asks for TLS), --mqtt-user, --mqtt-password-file or else
-// VELMORA_MQTT_PASSWORD, --mqtt-cafile. False with a message naming what is wrong.
+// default when a CA file asks for TLS), --mqtt-user, --mqtt-password-file or else the
+// password in VELMORA_MQTT_PASSWORD, --mqtt-cafile. False with a message naming what is
+// wrong. The password file is read when connecting: one that cannot be read is reported by
+// the publisher, which keeps trying, while the monitor keeps polling.
 bool MqttOptionsFromCommandLine(std::string_view address, const std::string& user,
                                 const std::string& passwordFile, const std::string& cafile,
                                 MqttOptions& options, std::string& error);

@@ -100,10 +100,6 @@ bool MqttPublisher::Start(std::string& error) {
     const MqttMessage will = state_.Will();
     int rc = mosquitto_will_set(mosq_, will.topic.c_str(), static_cast<int>(will.payload.size()),
                                 will.payload.data(), will.qos, will.retain);
-    if (rc == MOSQ_ERR_SUCCESS && !options_.user.empty())
-        rc = mosquitto_username_pw_set(mosq_, options_.user.c_str(),
-                                       options_.password.empty() ? nullptr
-                                                                 : options_.password.c_str());
     if (rc == MOSQ_ERR_SUCCESS && !options_.cafile.empty())
         rc = mosquitto_tls_set(mosq_, options_.cafile.c_str(), nullptr, nullptr, nullptr, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
@@ -208,9 +204,32 @@ void MqttPublisher::Run() {
     }
 }
 
+bool MqttPublisher::SetCredentials() {
+    if (options_.user.empty())
+        return true;
+    std::string password = options_.password;
+    if (!options_.passwordFile.empty()) {
+        std::string error;
+        if (!ReadMqttPasswordFile(options_.passwordFile, password, error)) {
+            Report("MQTT: " + error + " (trying again)");
+            return false;
+        }
+    }
+    const int rc = mosquitto_username_pw_set(mosq_, options_.user.c_str(),
+                                             password.empty() ? nullptr : password.c_str());
+    std::fill(password.begin(), password.end(), '\0');
+    if (rc != MOSQ_ERR_SUCCESS) {
+        Report("MQTT: cannot use the MQTT user name: " + StatusText(rc, errno));
+        return false;
+    }
+    return true;
+}
+
 int MqttPublisher::Session() {
     connackArrived_ = false;
     connackCode_ = 0;
+    if (!SetCredentials())
+        return MOSQ_ERR_AUTH;
     int rc = mosquitto_connect_async(mosq_, options_.host.c_str(), options_.port, KeepAlive());
     if (rc != MOSQ_ERR_SUCCESS) {
         Report("MQTT: cannot reach the broker at " + BrokerText() + ": " + StatusText(rc, errno) +

@@ -23,10 +23,18 @@ struct mosquitto;
 
 namespace velmora::monitor {
 
+// In the monitor:
+//   MqttOptions options;
+//   if (!MqttOptionsFromCommandLine(address, user, passwordFile, cafile, options, error)) ...
+//   MqttPublisher mqtt(options, [](const std::string& line) { /* to stderr as it is */ });
+//   if (!mqtt.Start(error)) ...               // bad options only; the broker may be away
+//   ... mqtt.Publish(snapshot) / mqtt.Offline(id) after each poll ...
+//   mqtt.Stop();                              // at the end: offline, clean disconnect
 class MqttPublisher final : public SnapshotSink {
 public:
-    // Receives one line per connection event (connected, refused, lost), without a line break.
-    // Called from the publisher's thread.
+    // Receives one line per connection event (connected, refused, lost, an unreadable password
+    // file), each starting with "MQTT: " and without a line break; a problem that repeats at
+    // every attempt comes once. Called from the publisher's thread.
     using LogFn = std::function<void(const std::string&)>;
 
     struct Counters {
@@ -60,6 +68,9 @@ private:
     void Run();
     // One connection from connect to its end; returns libmosquitto's status of how it ended.
     int Session();
+    // Gives the connection the user name and the password (read from its file each time);
+    // false, reported, when the file cannot be read.
+    bool SetCredentials();
     // Hands messages to the connection; the caller holds mutex_ and connected_ is true.
     void SendLocked(const std::vector<MqttMessage>& messages, std::set<int>* track);
     void EndSession();

@@ -98,26 +98,6 @@ TEST(MqttPasswordFileTest, ThePasswordAloneOrAClearMessageWithoutTheContent) {
     }
 }
 
-TEST(MqttPasswordFileTest, TheFileComesBeforeTheEnvironment) {
-    ScratchDir dir;
-    WriteBytes(dir.File("pw"), "from-file\n");
-    setenv("VELMORA_MQTT_PASSWORD", "from-env", 1);
-    MqttOptions options;
-    std::string error;
-    ASSERT_TRUE(ResolveMqttPassword(dir.File("pw"), options, error)) << error;
-    EXPECT_EQ(options.password, "from-file");
-    MqttOptions fromEnv;
-    ASSERT_TRUE(ResolveMqttPassword("", fromEnv, error)) << error;
-    EXPECT_EQ(fromEnv.password, "from-env");
-    MqttOptions broken;
-    EXPECT_FALSE(ResolveMqttPassword(dir.File("missing"), broken, error));
-    EXPECT_EQ(broken.password, "");
-    unsetenv("VELMORA_MQTT_PASSWORD");
-    MqttOptions none;
-    ASSERT_TRUE(ResolveMqttPassword("", none, error)) << error;
-    EXPECT_EQ(none.password, "");
-}
-
 TEST(MqttOptionsTest, RefusesWhatCannotWorkBeforeConnecting) {
     ScratchDir dir;
     WriteBytes(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
@@ -139,6 +119,12 @@ TEST(MqttOptionsTest, RefusesWhatCannotWorkBeforeConnecting) {
         {options("127.0.0.1", "u", "p", dir.File("ca.pem")), ""},
         {options("", "", "", ""), "no MQTT broker named"},
         {options("127.0.0.1", "", "p", ""), "an MQTT password needs a user name"},
+        {[&] {
+             MqttOptions o = options("127.0.0.1", "", "", "");
+             o.passwordFile = dir.File("pw");
+             return o;
+         }(),
+         "an MQTT password needs a user name"},
         {options("127.0.0.1", "", "", dir.File("none.pem")), "cannot read the MQTT CA file"},
     };
     for (const auto& c : cases) {
@@ -150,27 +136,35 @@ TEST(MqttOptionsTest, RefusesWhatCannotWorkBeforeConnecting) {
 
 TEST(MqttOptionsTest, FromTheCommandLine) {
     ScratchDir dir;
-    WriteBytes(dir.File("pw"), "s3cret\n");
     WriteBytes(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
-    unsetenv("VELMORA_MQTT_PASSWORD");
+    const std::string pw = dir.File("pw"); // read when connecting, so it need not exist yet
     const struct {
         const char* address;
         const char* user;
         std::string passwordFile, cafile;
+        const char* env;   // VELMORA_MQTT_PASSWORD, nullptr for unset
         const char* error; // "" when accepted
         int port;
+        const char* password;
     } cases[] = {
-        {"127.0.0.1", "", "", "", "", 1883},
-        {"127.0.0.1", "velmora", dir.File("pw"), "", "", 1883},
-        {"127.0.0.1", "velmora", dir.File("pw"), dir.File("ca.pem"), "", 8883},
-        {"127.0.0.1:8884", "", "", dir.File("ca.pem"), "", 8884},
-        {"127.0.0.1:x", "", "", "", "MQTT broker port", 0},
-        {"127.0.0.1", "velmora", dir.File("nope"), "", "cannot read the MQTT password file", 0},
-        {"127.0.0.1", "", dir.File("pw"), "", "an MQTT password needs a user name", 0},
-        {"127.0.0.1", "", "", dir.File("nope.pem"), "cannot read the MQTT CA file", 0},
+        {"127.0.0.1", "", "", "", nullptr, "", 1883, ""},
+        {"127.0.0.1", "velmora", pw, "", nullptr, "", 1883, ""},
+        {"127.0.0.1", "velmora", pw, "", "from-env", "", 1883, ""}, // the file comes first
+        {"127.0.0.1", "velmora", "", "", "from-env", "", 1883, "from-env"},
+        {"127.0.0.1", "velmora", "", "", "", "", 1883, ""},
+        {"127.0.0.1", "velmora", pw, dir.File("ca.pem"), nullptr, "", 8883, ""},
+        {"127.0.0.1:8884", "", "", dir.File("ca.pem"), nullptr, "", 8884, ""},
+        {"127.0.0.1:x", "", "", "", nullptr, "MQTT broker port", 0, ""},
+        {"127.0.0.1", "", pw, "", nullptr, "an MQTT password needs a user name", 0, ""},
+        {"127.0.0.1", "", "", "", "from-env", "an MQTT password needs a user name", 0, ""},
+        {"127.0.0.1", "", "", dir.File("nope.pem"), nullptr, "cannot read the MQTT CA file", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
+        if (c.env != nullptr)
+            setenv("VELMORA_MQTT_PASSWORD", c.env, 1);
+        else
+            unsetenv("VELMORA_MQTT_PASSWORD");
         MqttOptions options;
         options.bridgeName = "kept";
         std::string error;
@@ -185,10 +179,12 @@ TEST(MqttOptionsTest, FromTheCommandLine) {
         EXPECT_EQ(options.host, "127.0.0.1");
         EXPECT_EQ(options.port, c.port);
         EXPECT_EQ(options.user, c.user);
-        EXPECT_EQ(options.password, c.passwordFile.empty() ? "" : "s3cret");
+        EXPECT_EQ(options.passwordFile, c.passwordFile);
+        EXPECT_EQ(options.password, c.password);
         EXPECT_EQ(options.cafile, c.cafile);
         EXPECT_EQ(options.bridgeName, "kept");
     }
+    unsetenv("VELMORA_MQTT_PASSWORD");
 }
 
 } // namespace

@@ -234,15 +234,20 @@ TEST(MqttPublisherBrokerTest, WrongCredentialsAreRefusedClearlyAndRightOnesWork)
         EXPECT_FALSE(publisher.Connected());
     }
 
-    MqttSubscriber live; // anonymous: refused as well, so it watches through the publisher
+    // The password from a file that cannot be read at first: reported, and taken once it
+    // can be read.
     EventLines events;
     MqttOptions options = LocalBroker(broker.port());
     options.user = "velmora";
-    options.password = "right horse battery";
+    options.passwordFile = dir.File("mqtt-password");
     MqttPublisher publisher(options, events.Sink());
     std::string error;
     ASSERT_TRUE(publisher.Start(error)) << error;
-    EXPECT_TRUE(events.WaitFor("MQTT: connected")) << events.All();
+    EXPECT_TRUE(events.WaitFor("MQTT: cannot read the MQTT password file " + options.passwordFile +
+                               ": No such file or directory (trying again)"))
+        << events.All();
+    velmora::testing::WriteBytes(options.passwordFile, "right horse battery\n");
+    EXPECT_TRUE(events.WaitFor("MQTT: connected", 15)) << events.All();
     EXPECT_EQ(events.All().find("right horse"), std::string::npos);
 }
 
