@@ -3,12 +3,12 @@
 #include "number_check.h"
 #include "record_view_commands.h"
 
-#include <iostream>
 #include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-void AddChartCommand(CLI::App& app, CliContext& context) {
+void AddChartCommand(CLI::App& app, CliContext& context, ChartRunner run) {
     struct Options {
         std::string path;
         RangeOptions range;
@@ -28,8 +28,8 @@ void AddChartCommand(CLI::App& app, CliContext& context) {
         ->type_name("H")
         ->check(WholeNumber(kChartMinSize, kChartMaxSize));
     AddRangeOptions(*command, options->range);
-    command->callback([options, &context] {
-        context.status = RunChart(options->path, options->range, options->chart, std::cerr);
+    command->callback([options, &context, run = std::move(run)] {
+        context.status = run(options->path, options->range, options->chart);
     });
 }
 

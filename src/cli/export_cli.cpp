@@ -2,12 +2,12 @@
 #include "export_command.h"
 #include "record_view_commands.h"
 
-#include <iostream>
 #include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-void AddExportCommand(CLI::App& app, CliContext& context) {
+void AddExportCommand(CLI::App& app, CliContext& context, ExportRunner run) {
     struct Options {
         std::string file;
         std::string out;
@@ -20,9 +20,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     command->add_option("FILE", options->file, "the record file")->required();
     command->add_option("OUT", options->out, "the file to write")->required();
     AddRangeOptions(*command, options->range);
-    command->callback([options, &context] {
-        context.status =
-            RunExportCommand(options->file, options->out, options->range, std::cout, std::cerr);
+    command->callback([options, &context, run = std::move(run)] {
+        context.status = run(options->file, options->out, options->range);
     });
 }
 

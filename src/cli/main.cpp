@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", VELMORA_VERSION);
     app.require_subcommand(1);
     CliContext context;
+    context.arguments.assign(argv + 1, argv + argc);
     AddGlobalOptions(app, context);
     AddCommands(app, context);
     AddDocumentCommands(app, context, VELMORA_VERSION);
