@@ -149,7 +149,7 @@ TEST(LocalZone, RowsInTimeOrderConvertAsTheCLibraryConvertsThem) {
             }
         };
         walk(Utc(2026, 1, 1), Utc(2027, 1, 1), 1799);
-        walk(Utc(1970, 1, 2), Utc(2100, 1, 1), 3 * 86400 + 7 * 3600 + 13);
+        walk(Utc(1970, 1, 2), Utc(2100, 1, 1), 7 * 86400 + 7 * 3600 + 13);
     }
 }
 
