@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Builds the Debian package from a build folder with cpack and checks what it holds: the
 programs, their manual pages, the menu entry and its icon, the record files' type for the
-desktop and its icon, the udev rule and the script that reloads it, dependencies computed from
-the binaries, and programs that still run once installed and stripped (velmora-cli without Qt,
-its `export` and `chart` through their programs in the installed layout).
+desktop and its icon, the udev rule and the script that reloads it, the monitor service with
+its options file, dependencies computed from the binaries, and programs that still run once
+installed and stripped (velmora-cli without Qt, its `export` and `chart` through their
+programs in the installed layout).
 
     check_package.py BUILD_DIR HAVE_DESKTOP_PROGRAM(0|1)"""
 import configparser
 import glob
 import gzip
 import os
+import shlex
 import shutil
 import struct
 import subprocess
@@ -83,6 +85,8 @@ class PackageTest(unittest.TestCase):
             "./usr/share/man/man1/velmora-cli.1.gz",
             "./usr/share/bash-completion/completions/velmora-cli",
             "./usr/lib/udev/rules.d/60-velmora-instrument.rules",
+            "./usr/lib/systemd/system/velmora-monitor.service",
+            "./etc/default/velmora-monitor",
         ]
         if HAVE_VELMORA:
             expected += [
@@ -158,6 +162,11 @@ class PackageTest(unittest.TestCase):
         depends = self.field("Depends")
         self.assertIn("libc6", depends)
         self.assertIn("libhidapi-hidraw0", depends)  # velmora-cli talks to real instruments
+        cli = os.path.join(self.root, "usr/bin/velmora-cli")
+        monitor = subprocess.run([cli, "monitor", "--help"], capture_output=True, text=True)
+        if "--mqtt" in monitor.stdout:
+            self.assertIn("libmosquitto1", depends)  # the monitor publishes to MQTT
+        self.assertIn("adduser", depends)  # the service's system user
         if HAVE_VELMORA:
             self.assertIn("libqt6widgets6", depends)
 
@@ -171,6 +180,65 @@ class PackageTest(unittest.TestCase):
         # Without udevadm on the PATH the script does nothing and succeeds.
         r = subprocess.run(["/bin/sh", postinst, "configure"], env={"PATH": "/nonexistent"})
         self.assertEqual(r.returncode, 0)
+
+    def unit(self):
+        unit = configparser.ConfigParser(interpolation=None, strict=False)
+        unit.optionxform = str
+        unit.read(os.path.join(self.root, "usr/lib/systemd/system/velmora-monitor.service"))
+        return unit
+
+    def test_monitor_service_runs_the_installed_program_as_the_rules_group(self):
+        service = self.unit()["Service"]
+        self.assertEqual(service["Type"], "notify")
+        self.assertGreater(int(service["WatchdogSec"]), 0)
+        self.assertEqual(service["Restart"], "on-failure")
+        program, command, options = service["ExecStart"].split()
+        self.assertEqual((command, options), ("monitor", "$VELMORA_MONITOR_OPTS"))
+        self.assertTrue(os.access(os.path.join(self.root, program.lstrip("/")), os.X_OK))
+        self.assertEqual(service["EnvironmentFile"], "-/etc/default/velmora-monitor")
+        # An unprivileged user whose group the udev rule lets at the instrument, created by
+        # the package.
+        self.assertEqual(service["User"], "velmora")
+        with open(os.path.join(self.root, "usr/lib/udev/rules.d/60-velmora-instrument.rules")) as f:
+            self.assertIn('GROUP="%s", MODE="0660"' % service["Group"], f.read())
+        with open(os.path.join(self.control, "postinst")) as f:
+            postinst = f.read()
+        self.assertIn("adduser --system", postinst)
+        self.assertIn("--ingroup %s" % service["Group"], postinst)
+        for setting in ("NoNewPrivileges", "ProtectHome", "PrivateTmp"):
+            self.assertEqual(service[setting], "yes")
+        self.assertEqual(service["ProtectSystem"], "strict")
+        self.assertEqual(service["DeviceAllow"], "char-hidraw rw")
+        self.assertEqual(service["LogsDirectory"], "velmora")
+        # Installed, not enabled: no link into a target's wants, no enabling script.
+        self.assertFalse([f for f in self.files if ".wants/" in f])
+        self.assertNotIn("systemctl enable", postinst)
+        # systemd reads it without a complaint (when systemd-analyze is on this machine),
+        # with the program where the package was unpacked.
+        analyze = shutil.which("systemd-analyze")
+        if analyze:
+            with open(os.path.join(self.root, "usr/lib/systemd/system/velmora-monitor.service")) as f:
+                text = f.read().replace("ExecStart=" + program,
+                                        "ExecStart=" + os.path.join(self.root, program.lstrip("/")))
+            unit = os.path.join(self.tmp.name, "velmora-monitor.service")
+            with open(unit, "w") as f:
+                f.write(text)
+            r = subprocess.run([analyze, "verify", "--man=no", unit], capture_output=True,
+                               text=True)
+            self.assertEqual((r.returncode, r.stderr), (0, ""))
+
+    def test_options_file_is_a_conffile_that_holds_no_password(self):
+        with open(os.path.join(self.control, "conffiles")) as f:
+            self.assertIn("/etc/default/velmora-monitor", f.read().split())
+        path = os.path.join(self.root, "etc/default/velmora-monitor")
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o644)
+        # systemd and a shell read the same assignment.
+        opts = run("/bin/sh", "-c", '. "$1" && printf %s "$VELMORA_MONITOR_OPTS"', "sh", path)
+        self.assertEqual(shlex.split(opts), ["--listen", "127.0.0.1:9474"])
+        with open(path) as f:
+            text = f.read()
+        self.assertIn("--mqtt-password-file", text)
+        self.assertNotRegex(text, r"(?m)^[^#]*VELMORA_MQTT_PASSWORD")
 
     def test_installed_programs_run(self):
         cli = os.path.join(self.root, "usr/bin/velmora-cli")

@@ -61,4 +61,16 @@ AppFolders ChooseFolders(const std::string& programPath, const std::string& perU
     return folders;
 }
 
+std::optional<std::string> FindHelpFile(const std::string& appDir) {
+    const std::filesystem::path dir(appDir);
+    for (const std::filesystem::path& candidate :
+         {dir / "Help.mht", dir / "manual" / "index.html",
+          dir / ".." / "share" / "doc" / "velmora" / "manual" / "index.html"}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.lexically_normal().string();
+    }
+    return std::nullopt;
+}
+
 } // namespace velmora::app

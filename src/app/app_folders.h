@@ -1,5 +1,6 @@
 #pragma once
 // Where the program lives and where record files go by default.
+#include <optional>
 #include <string>
 
 namespace velmora::app {
@@ -20,5 +21,10 @@ bool FolderIsWritable(const std::string& folder);
 // appDir/REC, created when nothing of that name exists. When it cannot be created or written
 // (an installed program), perUserDataDir/REC, created likewise.
 AppFolders ChooseFolders(const std::string& programPath, const std::string& perUserDataDir);
+
+// The help the Help command opens: "Help.mht" beside the program when it is there, otherwise
+// the operator's manual, beside the program (a build) or where an installation puts it
+// (<prefix>/share/doc/velmora/manual beside <prefix>/bin). None when neither exists.
+std::optional<std::string> FindHelpFile(const std::string& appDir);
 
 } // namespace velmora::app

@@ -136,6 +136,31 @@ void About(QPainter& p) {
     p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
+// An open book: the operator's manual.
+void Help(QPainter& p) {
+    p.setPen(QPen(QColor(30, 60, 110), 1));
+    p.setBrush(QColor(250, 250, 240));
+    QPainterPath left;
+    left.moveTo(8, 4);
+    left.cubicTo(6, 2.5, 3, 2.5, 1.5, 3.5);
+    left.lineTo(1.5, 13.5);
+    left.cubicTo(3, 12.5, 6, 12.5, 8, 14);
+    left.closeSubpath();
+    p.drawPath(left);
+    QPainterPath right;
+    right.moveTo(8, 4);
+    right.cubicTo(10, 2.5, 13, 2.5, 14.5, 3.5);
+    right.lineTo(14.5, 13.5);
+    right.cubicTo(13, 12.5, 10, 12.5, 8, 14);
+    right.closeSubpath();
+    p.drawPath(right);
+    p.setPen(QPen(QColor(120, 140, 180), 1));
+    for (double y : {6.0, 8.0, 10.0}) {
+        p.drawLine(QPointF(3, y), QPointF(6.5, y + 0.5));
+        p.drawLine(QPointF(9.5, y + 0.5), QPointF(13, y));
+    }
+}
+
 void Meter(QPainter& p) {
     p.setPen(QPen(QColor(30, 60, 110), 1));
     p.setBrush(QColor(235, 240, 250));
@@ -151,6 +176,15 @@ void Meter(QPainter& p) {
     p.drawEllipse(QRectF(4, 10.5, 2.5, 2.5));
     p.setBrush(QColor(90, 90, 90));
     p.drawEllipse(QRectF(9.5, 10.5, 2.5, 2.5));
+}
+
+void LiveTrend(QPainter& p) {
+    p.setPen(QPen(QColor(60, 60, 60), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(QPen(QColor(200, 40, 40), 1.5));
+    p.drawPolyline(
+        QPolygonF({QPointF(3, 11), QPointF(6, 7), QPointF(8, 9), QPointF(10, 4), QPointF(13, 6)}));
 }
 
 } // namespace
@@ -179,6 +213,10 @@ QIcon CommandIcon(int commandId) {
         return IconOf(Refresh);
     case id::kAbout:
         return IconOf(About);
+    case id::kHelp:
+        return IconOf(Help);
+    case id::kShowLiveView:
+        return IconOf(LiveTrend);
     default:
         return {};
     }

@@ -13,6 +13,16 @@ constexpr int kDefaultMaxN = 432000;
 constexpr int kMaxNFloor = 14400;
 constexpr int kApplicationLook = 215;
 
+// The Live view's section: whether its tab is open, its time window, its channel switches (bit
+// k for switch k) and its log file.
+struct LiveSettings {
+    int open = 0;
+    int window = 1; // "Last hour"
+    int switches = 0x1F;
+    std::string logPath;
+    int logToFile = 0;
+};
+
 struct AppSettings {
     int Cx = kDefaultCx;
     int Cy = kDefaultCy;
@@ -22,6 +32,7 @@ struct AppSettings {
     int MaxN = kDefaultMaxN;
     std::string DatRecFile;
     int Comm = 0; // written only
+    LiveSettings live;
 };
 
 // A stored MaxN below the floor is raised to it.

@@ -25,7 +25,7 @@ constexpr std::array kCommands = {
                 EnableRule::ConnectedAndStatusValid},
     CommandSpec{id::kSetTime, "Set &Time", "Set current computer time to the instrument\nSet Time",
                 EnableRule::Connected},
-    CommandSpec{id::kDataDownload, "&Data Download",
+    CommandSpec{id::kDataDownload, "Data Do&wnload", // D is Disconnect's key
                 "Download test data from from the instrument\nDownload Data",
                 EnableRule::Connected},
     CommandSpec{id::kRefreshQuery, "",
@@ -51,6 +51,8 @@ constexpr std::array kCommands = {
                 EnableRule::Always},
     CommandSpec{id::kShowMeterView, "&Meter View", "", EnableRule::Always},
     CommandSpec{id::kShowRecordView, "&Record View", "", EnableRule::Always},
+    CommandSpec{id::kShowLiveView, "&Live Trend",
+                "Show the live trend of the connected instrument\nLive Trend", EnableRule::Always},
     CommandSpec{id::kToggleToolBar, "&Tool Bar", "Show or hide the tool bar\nToggle Tool Bar",
                 EnableRule::Always},
     CommandSpec{id::kToggleStatusBar, "&Status Bar",
@@ -64,7 +66,7 @@ constexpr std::array kCommands = {
 constexpr std::array kToolbar = {
     id::kConnect,      id::kDisconnect,   kSeparator,         id::kFileOpen, id::kExport,
     kSeparator,        id::kDataDownload, id::kSetParameters, kSeparator,    id::kSetTime,
-    id::kRefreshQuery, kSeparator,        id::kAbout,
+    id::kRefreshQuery, id::kShowLiveView, kSeparator,         id::kAbout,   id::kHelp,
 };
 
 } // namespace
@@ -122,8 +124,8 @@ std::vector<MenuPopup> MenuLayout(int menuId) {
          {id::kConnect, id::kDisconnect, kSeparator, id::kReadParameters, id::kSetParameters,
           id::kSetTime, kSeparator, id::kDataDownload}},
         {"&View",
-         {id::kShowMeterView, id::kShowRecordView, kSeparator, id::kToggleToolBar,
-          id::kToggleStatusBar}},
+         {id::kShowMeterView, id::kShowRecordView, id::kShowLiveView, kSeparator,
+          id::kToggleToolBar, id::kToggleStatusBar}},
         {"&Help", {id::kHelp, id::kAbout}},
     };
 }

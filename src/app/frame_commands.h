@@ -5,6 +5,7 @@ namespace velmora::command_id {
 constexpr int kExport = 32795;           // "&Export..."
 constexpr int kCopyTrend = 32796;        // "&Copy Trend To Clipboard"
 constexpr int kHelp = 32801;             // "&Help"
+constexpr int kShowLiveView = 32802;     // "&Live Trend": show the Live view
 constexpr int kRecentFileFirst = 57616;  // first entry of the recent-file list
 constexpr int kRecentFileLast = 57623;   // eighth entry
 constexpr int kAbout = 57664;            // "&About..."

@@ -22,10 +22,14 @@ public:
     void UpdataControl() override {
         if (auto* port = frame_.meterView_.port)
             port->UpdataControl();
+        if (auto* live = frame_.liveView_.port)
+            live->UpdataControl();
     }
     void RefreshDisp() override {
         if (auto* port = frame_.meterView_.port)
             port->RefreshDisp();
+        if (auto* live = frame_.liveView_.port)
+            live->RefreshDisp();
     }
     void InvalidateWithErase() override {
         if (auto* port = frame_.meterView_.port)

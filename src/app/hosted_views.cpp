@@ -7,6 +7,9 @@
 #ifdef VELMORA_HAVE_RECORD_VIEW
 #include "views/record/data_view.h"
 #endif
+#ifdef VELMORA_HAVE_LIVE_VIEW
+#include "views/live/live_view.h"
+#endif
 
 #include <QObject>
 #include <QScrollArea>
@@ -40,6 +43,33 @@ public:
                                 [view] { view->CopyTrend(); },
                                 [view] { return view->TrendPos(); },
                                 [view](int pos) { view->SetTrendPos(pos); }};
+#else
+        return {};
+#endif
+    }
+
+    HostedLiveView MakeLiveView([[maybe_unused]] const ViewContext& context,
+                                [[maybe_unused]] const ViewHooks& hooks) override {
+#ifdef VELMORA_HAVE_LIVE_VIEW
+        auto* view = new live::CLiveView(context.state, context.link, context.clock);
+        return HostedLiveView{view, view, [view] { view->BeforeConnect(); },
+                              [view] {
+                                  const live::LiveViewSettings s = view->Settings();
+                                  LiveSettings out;
+                                  out.window = s.window;
+                                  out.switches = s.switches;
+                                  out.logPath = s.logPath;
+                                  out.logToFile = s.logToFile ? 1 : 0;
+                                  return out;
+                              },
+                              [view](const LiveSettings& in) {
+                                  live::LiveViewSettings s;
+                                  s.window = in.window;
+                                  s.switches = in.switches;
+                                  s.logPath = in.logPath;
+                                  s.logToFile = in.logToFile != 0;
+                                  view->ApplySettings(s);
+                              }};
 #else
         return {};
 #endif

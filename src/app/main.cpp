@@ -12,12 +12,17 @@
 #include "link/link_clock.h"
 #include "link/sim/simulated_device_api.h"
 
+#include "dialogs/about_dialog.h"
+#include "model/operator_messages.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -29,19 +34,67 @@ std::unique_ptr<HidDeviceApi> MakeBackend(int simulate, LinkClock& clock) {
         return std::make_unique<HidapiDeviceApi>();
     auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
     for (int i = 0; i < simulate; ++i) {
-        sim::InstrumentConfig config;
-        config.productString = "ZELQ4M Meter " + std::to_string(i + 1);
-        config.seed = sim::kDefaultSeed + static_cast<uint32_t>(i);
+        sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
         config.keepReports = false;
         bus->Attach(config);
     }
     return bus;
 }
 
+// The Qt platform the program will ask for: -platform on the command line, else QT_QPA_PLATFORM.
+std::string RequestedPlatform(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if ((arg == "-platform" || arg == "--platform") && i + 1 < argc)
+            return argv[i + 1];
+        if (arg.rfind("-platform=", 0) == 0 || arg.rfind("--platform=", 0) == 0)
+            return arg.substr(arg.find('=') + 1);
+    }
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    return env != nullptr ? env : "";
+}
+
+// --help and --version are answered before any window exists, so they work without a display.
+std::optional<int> AnswerWithoutWindow(int argc, char** argv) {
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        help = help || arg == "--help" || arg == "-h";
+        version = version || arg == "--version";
+    }
+    if (help) {
+        std::cout << velmora::app::StartupUsage();
+        return 0;
+    }
+    if (version) {
+        std::cout << velmora::kApplicationTitle << " " << velmora::kProgramVersion << "\n";
+        return 0;
+    }
+#ifdef __linux__
+    const auto variable = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value != nullptr ? value : "");
+    };
+    if (const auto problem = velmora::app::DisplayProblem(
+            RequestedPlatform(argc, argv), variable("DISPLAY"), variable("WAYLAND_DISPLAY"))) {
+        std::cerr << "velmora: " << *problem << "\n";
+        return 1;
+    }
+#endif
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace velmora::app;
+    if (const auto status = AnswerWithoutWindow(argc, argv))
+        return *status;
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(kSettingsOrganization));
     QCoreApplication::setApplicationName(QLatin1String(kSettingsApplication));
@@ -52,7 +105,7 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = ParseStartupOptions(args, error);
     if (!options) {
-        std::cerr << "velmora: " << error << "\nusage: velmora [--simulate[=N]] [RECORD_FILE]\n";
+        std::cerr << "velmora: " << error << "\n" << StartupUsage();
         return 2;
     }
 

@@ -8,7 +8,9 @@
 #include "device_status_pane.h"
 #include "frame_commands.h"
 #include "frame_ports.h"
+#include "menu_prompt.h"
 #include "qt_operator_ports.h"
+#include "view_title.h"
 
 #include "dialogs/message_box_port.h"
 
@@ -105,6 +107,7 @@ CMainFrame::~CMainFrame() {
     }
     meterView_ = {};
     recordView_ = {};
+    liveView_ = {};
     delete waitInfo_;
     waitInfo_ = nullptr;
 }
@@ -139,11 +142,18 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
+    auto* disabledPrompt = new DisabledItemPrompt(this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
     for (int menuId : {kMenuNoDocument, kMenuMeter, kMenuRecord}) {
         std::vector<QMenu*>& popups = menus_[menuId];
         for (const MenuPopup& layout : MenuLayout(menuId)) {
             auto* menu = new QMenu(QString::fromUtf8(layout.title), this);
             menu->setFont(BarFont());
+            menu->installEventFilter(disabledPrompt);
             for (int item : layout.items) {
                 if (item == kSeparator) {
                     menu->addSeparator();
@@ -289,6 +299,9 @@ void CMainFrame::StoreSettings() {
     setup_.settings.ReadParamInterval = frame_.ReadParamInterval;
     if (recordView_.trendPos)
         setup_.settings.TrendPos = recordView_.trendPos();
+    if (liveView_.settings)
+        setup_.settings.live = liveView_.settings();
+    setup_.settings.live.open = tabShown_[kLiveViewIndex] ? 1 : 0;
 }
 
 bool CMainFrame::event(QEvent* event) {

@@ -53,7 +53,7 @@ struct FrameSetup {
 };
 
 constexpr int kIdleUpdateMs = 100;
-constexpr int kViewCount = 2;
+constexpr int kViewCount = 3; // Meter, Record, Live
 
 class CMainFrame final : public QMainWindow {
     Q_OBJECT
@@ -162,6 +162,7 @@ private:
     std::array<bool, kViewCount> tabShown_{};
     HostedMeterView meterView_;
     HostedRecordView recordView_;
+    HostedLiveView liveView_;
     int activeViewIndex_ = 0;
 
     StatusLamp lamp_;

@@ -2,6 +2,7 @@
 // files from the Open command, the recent-file list and drops, help, the lamp and the titles.
 #include "main_frame.h"
 
+#include "app_folders.h"
 #include "app_icons.h"
 #include "command_table.h"
 #include "device_status_pane.h"
@@ -23,7 +24,9 @@
 namespace velmora::app {
 
 namespace {
-constexpr const char* kHelpFileName = "Help.mht";
+std::string AbsolutePath(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
 } // namespace
 
 void CMainFrame::ExecuteCommand(int commandId) {
@@ -36,6 +39,8 @@ void CMainFrame::ExecuteCommand(int commandId) {
         if (!IsEnabled(*command, flags))
             return;
     }
+    if (commandId == command_id::kConnect && liveView_.beforeConnect)
+        liveView_.beforeConnect(); // a new connection starts a new live trace
     if (!RunFrameCommand(commandId))
         link_->DispatchCommand(commandId);
     UpdateCommandUi();
@@ -60,6 +65,7 @@ bool CMainFrame::RunFrameCommand(int commandId) {
         return true;
     case id::kShowMeterView:
     case id::kShowRecordView:
+    case id::kShowLiveView:
         SwitchView(commandId);
         return true;
     case id::kToggleToolBar:
@@ -97,16 +103,28 @@ bool CMainFrame::RecordViewActive() const {
 void CMainFrame::OpenMeterView() {
     if (!childFrames_[kMeterViewIndex])
         CreateView(kMeterViewIndex);
+    // The Live tab comes back when it was open at the last exit; the Meter view stays in front.
+    if (setup_.settings.live.open != 0 && !childFrames_[kLiveViewIndex]) {
+        CreateView(kLiveViewIndex);
+        if (CChildFrame* meter = childFrames_[kMeterViewIndex])
+            mdi_->setActiveSubWindow(meter);
+        OnSubWindowActivated();
+    }
 }
 
 void CMainFrame::CreateView(int viewIndex) {
-    const ViewContext context{state_, frame_, link_->link};
+    const ViewContext context{state_, frame_, link_->link, setup_.clock};
     const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
                           [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
     QWidget* widget = nullptr;
     if (viewIndex == kMeterViewIndex) {
         meterView_ = views_.MakeMeterView(context, hooks);
         widget = meterView_.widget;
+    } else if (viewIndex == kLiveViewIndex) {
+        liveView_ = views_.MakeLiveView(context, hooks);
+        widget = liveView_.widget;
+        if (liveView_.applySettings)
+            liveView_.applySettings(setup_.settings.live);
     } else {
         recordView_ = views_.MakeRecordView(context, hooks);
         widget = recordView_.widget;
@@ -120,7 +138,9 @@ void CMainFrame::CreateView(int viewIndex) {
         meter, [this] { ReportError(messages_, "Cannot close this window!"); },
         [this](CChildFrame* c) { HideChildFrame(c); });
     child->setWidget(widget);
-    child->setWindowTitle(meter ? QStringLiteral("Meter") : QStringLiteral("Record"));
+    child->setWindowTitle(meter                         ? QStringLiteral("Meter")
+                          : viewIndex == kLiveViewIndex ? QStringLiteral("Live")
+                                                        : QStringLiteral("Record"));
     child->setWindowIcon(AppIcon());
     childFrames_[static_cast<size_t>(viewIndex)] = child;
     tabShown_[static_cast<size_t>(viewIndex)] = true;
@@ -131,19 +151,29 @@ void CMainFrame::CreateView(int viewIndex) {
 }
 
 void CMainFrame::HideChildFrame(CChildFrame* child) {
+    CChildFrame* meter = childFrames_[kMeterViewIndex];
     for (int i = 0; i < kViewCount; ++i) {
         if (childFrames_[static_cast<size_t>(i)] != child || !tabShown_[static_cast<size_t>(i)])
             continue;
+        // The tab area keeps only its active window maximised. The Meter view's tab becomes
+        // the active one first, so it takes over the whole area before the Record view's
+        // window leaves it; removed while active, the area would leave the Meter view a small
+        // window of its own outside the tabs.
+        if (meter && meter != child && mdi_->currentSubWindow() == child)
+            mdi_->setActiveSubWindow(meter);
         child->hide();
         mdi_->removeSubWindow(child); // drops the tab; the window keeps its view
         tabShown_[static_cast<size_t>(i)] = false;
+        if (meter && meter != child)
+            meter->showMaximized();
     }
     OnSubWindowActivated();
 }
 
 void CMainFrame::SwitchView(int viewCommandId) {
-    const int index =
-        viewCommandId == command_id::kShowMeterView ? kMeterViewIndex : kRecordViewIndex;
+    const int index = viewCommandId == command_id::kShowMeterView  ? kMeterViewIndex
+                      : viewCommandId == command_id::kShowLiveView ? kLiveViewIndex
+                                                                   : kRecordViewIndex;
     activeViewIndex_ = index;
     CChildFrame* child = childFrames_[static_cast<size_t>(index)];
     if (!child) {
@@ -163,8 +193,8 @@ void CMainFrame::OnSubWindowActivated() {
     QMdiSubWindow* current = mdi_->currentSubWindow();
     if (!current)
         ShowMenu(kMenuNoDocument);
-    else if (current == childFrames_[kMeterViewIndex])
-        ShowMenu(kMenuMeter);
+    else if (current == childFrames_[kMeterViewIndex] || current == childFrames_[kLiveViewIndex])
+        ShowMenu(kMenuMeter); // the Live view has no recording to export
     else
         ShowMenu(kMenuRecord);
     UpdateFrameTitle();
@@ -214,8 +244,10 @@ void CMainFrame::OnOpenRecentFile(int entry) {
 
 void CMainFrame::OpenStartupFile(const std::string& path) {
     SwitchView(command_id::kShowRecordView);
+    // A name relative to the folder the program was started in is kept absolute, so the
+    // recent-file list and the settings still find it from elsewhere.
     if (recordView_.port && IsRecordFileName(path))
-        link_->OpenRecording(path);
+        link_->OpenRecording(AbsolutePath(path));
     UpdateCommandUi();
 }
 
@@ -227,15 +259,14 @@ void CMainFrame::OnDropFiles(const QStringList& paths) {
         return;
     SwitchView(command_id::kShowRecordView);
     if (recordView_.port)
-        link_->OpenRecording(path);
+        link_->OpenRecording(AbsolutePath(path));
     UpdateCommandUi();
 }
 
 void CMainFrame::OnHelp() {
-    const QString help =
-        QString::fromStdString(setup_.appDir) + QLatin1Char('/') + QLatin1String(kHelpFileName);
-    if (QFileInfo::exists(help)) // a missing help file is not reported
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    // The help file, else the operator's manual; a missing one is not reported.
+    if (const auto help = FindHelpFile(setup_.appDir))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(*help)));
 }
 
 void CMainFrame::SetStatusLamp() {
@@ -269,8 +300,8 @@ void CMainFrame::SetWaitCursor(bool on) {
 }
 
 void CMainFrame::NoteRecordPath(const std::string& path) {
-    setup_.settings.DatRecFile = path;
-    setup_.recent.Add(path);
+    setup_.settings.DatRecFile = AbsolutePath(path);
+    setup_.recent.Add(setup_.settings.DatRecFile);
     RefreshRecentActions();
     if (setup_.recentChanged)
         setup_.recentChanged();

@@ -1,6 +1,7 @@
 #include "qt_operator_ports.h"
 
 #include "app_icons.h"
+#include "view_title.h"
 
 #include "dialogs/about_dialog.h"
 #include "dialogs/select_device_dialog.h"
@@ -44,6 +45,23 @@ std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string&
     return dialog.selectedFiles().first().toStdString();
 }
 
+// "Save Record File": a typed name that does not end with ".VRec" gets it before the dialog
+// checks it (and asks before replacing a file of the completed name).
+class RecordSaveDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !QFileInfo(files.first()).isDir()) {
+            const std::string completed = WithRecordExtension(files.first().toStdString());
+            if (completed != files.first().toStdString())
+                selectFile(QString::fromStdString(completed));
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 bool QtFrameDialogs::AskOkCancel(const std::string& text) {
@@ -68,7 +86,7 @@ bool QtFrameDialogs::EditParameters([[maybe_unused]] ParamBlock& block, [[maybe_
 }
 
 std::optional<std::string> QtFrameDialogs::AskSavePath(const std::string& initialPath) {
-    QFileDialog dialog(owner_, QStringLiteral("Save Record File"));
+    RecordSaveDialog dialog(owner_, QStringLiteral("Save Record File"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     return RunFileDialog(dialog, initialPath);

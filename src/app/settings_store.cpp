@@ -38,6 +38,11 @@ AppSettings LoadSettings(QSettings& store) {
     s.TrendPos = ReadInt(store, "TREND", "TrendPos", kDefaultTrendPos);
     s.MaxN = ApplyMaxNFloor(ReadInt(store, "RECORD", "MaxN", kDefaultMaxN));
     s.DatRecFile = store.value(Key("RECORD", "DatRecFile"), QString()).toString().toStdString();
+    s.live.open = ReadInt(store, "LIVE", "Open", s.live.open);
+    s.live.window = ReadInt(store, "LIVE", "Window", s.live.window);
+    s.live.switches = ReadInt(store, "LIVE", "Switches", s.live.switches);
+    s.live.logPath = store.value(Key("LIVE", "LogPath"), QString()).toString().toStdString();
+    s.live.logToFile = ReadInt(store, "LIVE", "LogToFile", s.live.logToFile);
     return s;
 }
 
@@ -51,6 +56,11 @@ void SaveSettings(QSettings& store, const AppSettings& s, int deviceKind) {
     WriteInt(store, "RECORD", "MaxN", s.MaxN);
     store.setValue(Key("RECORD", "DatRecFile"), QString::fromStdString(s.DatRecFile));
     WriteInt(store, "TREND", "TrendPos", s.TrendPos);
+    WriteInt(store, "LIVE", "Open", s.live.open);
+    WriteInt(store, "LIVE", "Window", s.live.window);
+    WriteInt(store, "LIVE", "Switches", s.live.switches);
+    store.setValue(Key("LIVE", "LogPath"), QString::fromStdString(s.live.logPath));
+    WriteInt(store, "LIVE", "LogToFile", s.live.logToFile);
     store.sync();
 }
 

@@ -2,8 +2,11 @@
 // How the main frame gets its two views. The program's views come from their own libraries
 // when those are part of the build; a view that is not part of the build stays out (its tab
 // never appears). Tests hand the frame views of their own.
+#include "app_settings.h"
+
 #include "link/frame_state.h"
 #include "link/hid_link.h"
+#include "link/link_clock.h"
 #include "link/operator_ports.h"
 #include "model/instrument_state.h"
 
@@ -19,6 +22,7 @@ struct ViewContext {
     InstrumentState& state;
     FrameState& frame;
     const HidLink& link;
+    LinkClock& clock;
 };
 
 // How a view talks back to the frame.
@@ -44,12 +48,25 @@ struct HostedRecordView {
     std::function<void(int)> setTrendPos;
 };
 
+// The Live view: it hears the link's refresh messages as the Meter view does.
+struct HostedLiveView {
+    QWidget* widget = nullptr;
+    MeterViewPort* port = nullptr;
+    // Before the operator's Connect (an unsaved trace is offered for saving).
+    std::function<void()> beforeConnect;
+    // Its settings section; `open` belongs to the frame.
+    std::function<LiveSettings()> settings;
+    std::function<void(const LiveSettings&)> applySettings;
+};
+
 class ViewFactory {
 public:
     virtual ~ViewFactory() = default;
     // A view with no parent yet, or an empty one when the view is not available.
     virtual HostedMeterView MakeMeterView(const ViewContext& context, const ViewHooks& hooks) = 0;
     virtual HostedRecordView MakeRecordView(const ViewContext& context, const ViewHooks& hooks) = 0;
+    // The Live view; none unless the factory has one.
+    virtual HostedLiveView MakeLiveView(const ViewContext&, const ViewHooks&) { return {}; }
 };
 
 // The views built into this program.

@@ -40,4 +40,11 @@ bool IsRecordFileName(std::string_view name) {
     return true;
 }
 
+std::string WithRecordExtension(std::string_view name) {
+    std::string out(name);
+    if (!IsRecordFileName(name))
+        out += ".VRec";
+    return out;
+}
+
 } // namespace velmora::app

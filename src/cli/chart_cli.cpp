@@ -2,7 +2,9 @@
 #include "chart_command.h"
 #include "number_check.h"
 #include "record_view_commands.h"
+#include "replace_question.h"
 
+#include <iostream>
 #include <memory>
 #include <utility>
 
@@ -27,8 +29,13 @@ void AddChartCommand(CLI::App& app, CliContext& context, ChartRunner run) {
     command->add_option("--height", options->chart.height, "picture height (default 600)")
         ->type_name("H")
         ->check(WholeNumber(kChartMinSize, kChartMaxSize));
+    // The tool's --yes, also accepted after the command.
+    command->add_flag("-y,--yes", context.instrument.yes,
+                      "replace an existing picture without asking");
     AddRangeOptions(*command, options->range);
     command->callback([options, &context, run = std::move(run)] {
+        options->chart.yes = context.instrument.yes;
+        options->chart.terminal = OnTerminal() ? &std::cin : nullptr;
         context.status = run(options->path, options->range, options->chart);
     });
 }

@@ -1,6 +1,9 @@
 #include "chart_command.h"
 
+#include "replace_question.h"
+
 #include "model/safe_file.h"
+#include "report/chart_feed.h"
 #include "report/record_table.h"
 #include "trend_wave.h"
 #include "views/record/chart_setup.h"
@@ -43,8 +46,16 @@ int RunChart(const std::string& path, const RangeOptions& range, const ChartOpti
         err << "velmora-cli chart: --width and --height take 200 to 8000\n";
         return 2;
     }
+    const auto checkOutput = [&]() {
+        if (IsSameFile(path, options.output)) {
+            err << "velmora-cli chart: " << options.output << " is the record file " << path
+                << " itself; it is never written over\n";
+            return 1;
+        }
+        return MayReplace("chart", options.output, options.yes, options.terminal, err) ? 0 : 1;
+    };
     auto loaded = std::make_unique<LoadedRecording>();
-    const int status = LoadRecordView("chart", path, range, *loaded, err);
+    const int status = LoadRecordView("chart", path, range, *loaded, err, checkOutput);
     if (status != 0)
         return status;
 
@@ -59,8 +70,13 @@ int RunChart(const std::string& path, const RangeOptions& range, const ChartOpti
         record::FeedRecordChart(chart, table, report::YGridDivisions(true));
         record::ApplyShownChannels(chart,
                                    report::ShownChannels(table.kind(), report::ChannelSwitches{}));
+        // A picture has nothing to scroll: it shows the whole selected range at once.
+        if (table.shownCount() > 0) {
+            const report::XZoom whole = report::WholeRangeX(table.chart());
+            chart.SetXSpan(whole.span);
+            chart.SetXTickStep(static_cast<float>(whole.tickStep));
+        }
         chart.Render();
-        // The chart's window as shown: the image with the scroll bar over it.
         const QImage image = chart.grab().toImage();
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

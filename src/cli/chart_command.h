@@ -18,10 +18,14 @@ struct ChartOptions {
     std::string output;
     int width = kChartDefaultWidth;
     int height = kChartDefaultHeight;
+    bool yes = false;                 // --yes: an existing picture is replaced without a question
+    std::istream* terminal = nullptr; // where that question is answered; null: not asked
 };
 
-// Returns the exit status: 0, 1 for a file that cannot be opened or a picture that cannot be
-// written, 2 for wrong options. Needs no display: the chart renders off-screen.
+// The picture shows the whole selected range, without a scroll bar. Returns the exit status: 0,
+// 1 for a file that cannot be opened, a picture that cannot be written, an output that is the
+// record file itself or an existing picture that may not be replaced (both checked before the
+// file is read), 2 for wrong options. Needs no display: the chart renders off-screen.
 int RunChart(const std::string& path, const RangeOptions& range, const ChartOptions& options,
              std::ostream& err);
 

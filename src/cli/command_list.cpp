@@ -27,6 +27,7 @@ void AddCommands(CLI::App& app, CliContext& context) {
     AddSetTimeCommand(app, context);
     AddStopCommand(app, context);
     AddDownloadCommand(app, context);
+    AddMonitorCommand(app, context);
 }
 
 } // namespace velmora::cli

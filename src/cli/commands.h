@@ -31,6 +31,7 @@ void AddSetParamsCommand(CLI::App& app, CliContext& context);
 void AddSetTimeCommand(CLI::App& app, CliContext& context);
 void AddStopCommand(CLI::App& app, CliContext& context);
 void AddDownloadCommand(CLI::App& app, CliContext& context);
+void AddMonitorCommand(CLI::App& app, CliContext& context);
 // rows and chart: record_view_commands.h.
 
 // Every command above, in the order `--help` lists them.

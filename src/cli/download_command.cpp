@@ -4,6 +4,7 @@
 #include "global_options.h"
 #include "instrument_session.h"
 #include "record_output.h"
+#include "replace_question.h"
 
 #include "link/command_ids.h"
 
@@ -53,6 +54,13 @@ void AddDownloadCommand(CLI::App& app, CliContext& context) {
         if (const auto problem = RecordOutputProblem(context.instrument.output)) {
             std::cerr << "velmora-cli: File:" << context.instrument.output
                       << "\nCan not be saved!\nvelmora-cli download: " << *problem << "\n";
+            context.status = 1;
+            return;
+        }
+        // An existing record file is replaced only with --yes or the operator's consent.
+        if (context.instrument.output != kStandardOutputName &&
+            !MayReplace("download", context.instrument.output, context.instrument.yes,
+                        OnTerminal() ? &std::cin : nullptr, std::cerr)) {
             context.status = 1;
             return;
         }

@@ -1,26 +1,39 @@
 #include "export_command.h"
 
+#include "replace_question.h"
+
 #include "report/export_records.h"
 
 #include "model/operator_messages.h"
+#include "model/safe_file.h"
 
 #include <ostream>
 
 namespace velmora::cli {
 
 int RunExportCommand(const std::string& file, const std::string& outPath, const RangeOptions& range,
-                     std::ostream& out, std::ostream& err) {
+                     const ExportOptions& options, std::ostream& out, std::ostream& err) {
     const std::string path = TrimExportPath(outPath);
-    if (ExportFormatOf(path) == ExportFormat::None) {
+    if (!options.format && ExportFormatOf(path) == ExportFormat::None) {
         err << "velmora-cli export: " << outPath
             << " names no format: its name needs a \".\" after the first character "
                "(.xls, .xlsx, .txt, ...)\n";
         return 2;
     }
+    const auto checkOutput = [&]() {
+        if (IsSameFile(file, path)) {
+            err << "velmora-cli export: " << path << " is the record file " << file
+                << " itself; it is never written over\n";
+            return 1;
+        }
+        return MayReplace("export", path, options.yes, options.terminal, err) ? 0 : 1;
+    };
     LoadedRecording loaded;
-    if (const int status = LoadRecordView("export", file, range, loaded, err); status != 0)
+    if (const int status = LoadRecordView("export", file, range, loaded, err, checkOutput);
+        status != 0)
         return status;
-    if (!ExportToPath(path, ViewLists(loaded.table, loaded.set))) {
+    const ExportFormat format = options.format.value_or(ExportFormatOf(path));
+    if (!ExportToPath(path, ViewLists(loaded.table, loaded.set), format)) {
         err << FormatMessageText(kExportFailedText, path.c_str()) << "\n";
         return 1;
     }

@@ -6,7 +6,9 @@
 
 namespace velmora::cli {
 
-void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
+namespace {
+
+void AddSimulateOption(CLI::App& app, InstrumentOptions& options) {
     // A flag, so that a following argument is never taken as its count: --simulate=N.
     app.add_flag("--simulate{1}", options.simulate,
                  "N simulated instruments instead of real ones (--simulate=N, default 1)")
@@ -14,6 +16,22 @@ void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
         ->option_text("[=N]:INT in [1 - " + std::to_string(kMaxSimulatedInstruments) + "]")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
         ->group("Instrument options");
+}
+
+void AddTraceOption(CLI::App& app, InstrumentOptions& options) {
+    app.add_flag("--trace", options.trace, "write every report sent and received to standard error")
+        ->group("Instrument options");
+}
+
+} // namespace
+
+void AddSimulationOptions(CLI::App& app, InstrumentOptions& options) {
+    AddSimulateOption(app, options);
+    AddTraceOption(app, options);
+}
+
+void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
+    AddSimulateOption(app, options);
     app.add_option("--device", options.device,
                    "the Nth instrument of `devices` (default: the last one)")
         ->type_name("N")
@@ -22,8 +40,10 @@ void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options) {
     app.add_flag("-y,--yes", options.yes,
                  "answer the questions with OK (otherwise asked on the terminal)")
         ->group("Instrument options");
-    app.add_flag("--trace", options.trace, "write every report sent and received to standard error")
+    app.add_flag("-v,--verbose", options.verbose,
+                 "also the notes of the link on standard error (\"Connected to the device: OK\")")
         ->group("Instrument options");
+    AddTraceOption(app, options);
     app.add_flag("--sim-sampling", options.simSampling, "the simulated instruments are recording")
         ->group("Instrument options");
     app.add_option("--sim-records", options.simRecords,

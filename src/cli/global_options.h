@@ -10,6 +10,8 @@ namespace velmora::cli {
 
 // --simulate[=N], --device N, --trace, --yes, --sim-sampling, --sim-records N.
 void AddInstrumentOptions(CLI::App& app, InstrumentOptions& options);
+// Those of a command on every instrument at once: --simulate[=N], --trace.
+void AddSimulationOptions(CLI::App& app, InstrumentOptions& options);
 // --json.
 CLI::Option* AddJsonOption(CLI::App& app, bool& json, const std::string& description);
 // Both, on the tool itself.

@@ -84,9 +84,11 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
 
 int RunInfo(const std::string& path, size_t rows, bool json) {
     auto raw = MakeRecordBuffer();
-    const int kind = ReadRecordFile(*raw, path);
+    std::string reason;
+    const int kind = ReadRecordFile(*raw, path, &reason);
     if (kind == 0) {
-        std::cerr << FormatMessageText("File:%s\nCan not be opened!", path.c_str()) << "\n";
+        std::cerr << FormatMessageText("File:%s\nCan not be opened!", path.c_str())
+                  << "\nvelmora-cli info: " << reason << "\n";
         return 1;
     }
     RecordSet set;

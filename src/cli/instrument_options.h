@@ -16,6 +16,7 @@ struct InstrumentOptions {
     int device = 0;           // 1-based position among the instruments; 0 = the last one
     bool trace = false;       // every report to standard error
     bool yes = false;         // answer every question with OK
+    bool verbose = false;     // notes such as "Connected to the device: OK" on standard error
     std::string output;       // download: the record file
     bool simSampling = false; // the simulated instruments are recording
     int simRecords = -1;      // samples stored in each simulated instrument; -1 = default

@@ -7,6 +7,7 @@
 #endif
 
 #include <iostream>
+#include <unistd.h>
 
 namespace velmora::cli {
 
@@ -16,9 +17,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock&
     if (o.simulate > 0) {
         auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
         for (int i = 0; i < o.simulate; ++i) {
-            sim::InstrumentConfig config;
-            config.productString = "ZELQ4M Meter " + std::to_string(i + 1);
-            config.seed = sim::kDefaultSeed + static_cast<uint32_t>(i);
+            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
             config.sampling = o.simSampling;
             config.keepReports = false;
             if (o.simRecords >= 0)
@@ -37,7 +36,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock&
 } // namespace
 
 InstrumentSession::InstrumentSession(const InstrumentOptions& options)
-    : options(options), ports(options, std::cin, std::cerr) {}
+    : options(options), ports(options, std::cin, std::cerr, ::isatty(STDERR_FILENO) != 0) {}
 
 int InstrumentSession::Fail(int warningsBefore, const std::string& what) {
     // The operator's message, when the link showed one, says it already.

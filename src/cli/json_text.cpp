@@ -1,5 +1,7 @@
 #include "json_text.h"
 
+#include "model/text_clean.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +15,11 @@ std::string ScalarText(const Json& value) {
 
 // A string's text with backspace and form feed as \u0008 and \u000c, as every earlier version
 // of the tool wrote them, so that outputs stay byte-identical for scripts that compare them.
+// Texts from an instrument or a record file (a test name, a serial number) are made valid
+// first: no lone surrogate or non-character reaches a JSON reader.
 std::string StringText(const Json& value) {
-    const std::string text = ScalarText(value);
+    const std::string text =
+        ScalarText(Json(CleanText(value.get_ref<const std::string&>(), ControlText::Keep)));
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {

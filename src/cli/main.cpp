@@ -3,8 +3,13 @@
 #include "global_options.h"
 #include "help_formatter.h"
 #include "tool_documents.h"
+#include "unknown_command.h"
+
+#include "model/program_version.h"
 
 #include <CLI/CLI.hpp>
+
+#include <iostream>
 
 namespace {
 
@@ -19,14 +24,18 @@ int main(int argc, char** argv) {
     CLI::App app(kDescription, "velmora-cli");
     app.formatter(MakeHelpFormatter());
     app.footer(kExitStatus);
-    app.set_version_flag("--version", VELMORA_VERSION);
+    app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kProgramVersion);
     app.require_subcommand(1);
     CliContext context;
     context.arguments.assign(argv + 1, argv + argc);
     AddGlobalOptions(app, context);
     AddCommands(app, context);
-    AddDocumentCommands(app, context, VELMORA_VERSION);
+    AddDocumentCommands(app, context, velmora::kProgramVersion);
     RefuseUndeclaredGlobalOptions(app);
+    if (const auto word = UnknownCommand(app, argc, argv)) {
+        std::cerr << UnknownCommandText(app, *word);
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -269,6 +269,18 @@ std::string FormLabelsHelp() {
     return out;
 }
 
+std::vector<std::string> FormLabels() {
+    const ParamForm& form = LabelForm();
+    std::vector<std::string> labels;
+    for (int row = 0; row < kParamFormRows; ++row)
+        labels.push_back(form.ParamCell(row, kLabelColumn));
+    for (int row = 0; row < kCalibrationRows; ++row) {
+        labels.push_back(form.CalibrationCell(row, kLabelColumn) + ".Sensor");
+        labels.push_back(form.CalibrationCell(row, kLabelColumn) + ".Real");
+    }
+    return labels;
+}
+
 std::string FormRowsText(const ParamBlock& block, int kind) {
     const ParamForm form = ShownForm(block, kind);
     std::string out;

@@ -41,6 +41,8 @@ std::optional<int> ParseStartMode(const std::string& text);
 
 // Every label accepted, one per line with its choices or range, for --help.
 std::string FormLabelsHelp();
+// Every label accepted, as typed before "=" (the calibration rows as ROW.Sensor, ROW.Real).
+std::vector<std::string> FormLabels();
 // The dialog's rows as it shows them for the block: as text, or as JSON.
 std::string FormRowsText(const ParamBlock& block, int kind);
 Json FormRowsJson(const ParamBlock& block, int kind);

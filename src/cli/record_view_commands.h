@@ -19,10 +19,10 @@ void AddRangeOptions(CLI::App& command, RangeOptions& range);
 
 void AddRowsCommand(CLI::App& app, CliContext& context);
 // `export`: the same view written to a workbook or a text file. What it does with its checked
-// options, returning the exit status: velmora-cli runs the export program with its own
-// arguments (command_program.h), which writes the file.
-using ExportRunner =
-    std::function<int(const std::string& file, const std::string& out, const RangeOptions& range)>;
+// options (`format`: --format, empty when not given), returning the exit status: velmora-cli
+// runs the export program with its own arguments (command_program.h), which writes the file.
+using ExportRunner = std::function<int(const std::string& file, const std::string& out,
+                                       const std::string& format, const RangeOptions& range)>;
 void AddExportCommand(CLI::App& app, CliContext& context, ExportRunner run);
 // What `chart` does with its checked options, returning the exit status: velmora-cli runs the
 // chart program with its own arguments (command_program.h), which draws the chart.

@@ -51,8 +51,15 @@ std::optional<int64_t> ParseLocalDateTime(const std::string& text) {
     return LocalSeconds(y, mo, d, h, mi, s);
 }
 
+std::string CannotOpenText(const std::string& command, const std::string& path,
+                           const std::string& reason) {
+    return FormatMessageText("File:%s\nCan not be opened!", path.c_str()) + "\nvelmora-cli " +
+           command + ": " + reason + "\n";
+}
+
 int LoadRecordView(const std::string& command, const std::string& path, const RangeOptions& range,
-                   LoadedRecording& out, std::ostream& err) {
+                   LoadedRecording& out, std::ostream& err,
+                   const std::function<int()>& beforeRead) {
     const std::string prefix = "velmora-cli " + command + ": ";
     const int ranges = (range.all ? 1 : 0) + (range.days ? 1 : 0) + (range.months ? 1 : 0) +
                        ((range.from || range.to) ? 1 : 0);
@@ -100,9 +107,14 @@ int LoadRecordView(const std::string& command, const std::string& path, const Ra
         now = *parsed;
     }
 
-    const int kind = ReadRecordFile(*out.raw, path);
+    if (beforeRead) {
+        if (const int status = beforeRead(); status != 0)
+            return status;
+    }
+    std::string reason;
+    const int kind = ReadRecordFile(*out.raw, path, &reason);
     if (kind == 0) {
-        err << FormatMessageText("File:%s\nCan not be opened!", path.c_str()) << "\n";
+        err << CannotOpenText(command, path, reason);
         return 1;
     }
     DecodeRecording(*out.raw, out.set, kind);

@@ -6,6 +6,7 @@
 #include "report/record_table.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -36,11 +37,19 @@ struct LoadedRecording {
     report::RecordTable table;
 };
 
+// "File:<path>\nCan not be opened!" and a line with the reason, as every command that reads a
+// record file reports it.
+std::string CannotOpenText(const std::string& command, const std::string& path,
+                           const std::string& reason);
+
 // Checks the range options (one range, --from with --to, counts in their ranges, dates that
 // exist), reads the file, loads it and applies the range at --now or the current time.
 // Returns 0, or 2 for wrong options and 1 for a file that cannot be opened, with the message
-// written to `err`; `command` names the command in messages.
+// written to `err`; `command` names the command in messages. `beforeRead`, when given, runs
+// once the options are checked and before the file is read (the checks of the output); a
+// status other than 0 from it is returned at once.
 int LoadRecordView(const std::string& command, const std::string& path, const RangeOptions& range,
-                   LoadedRecording& out, std::ostream& err);
+                   LoadedRecording& out, std::ostream& err,
+                   const std::function<int()>& beforeRead = {});
 
 } // namespace velmora::cli

@@ -1,6 +1,7 @@
 #include "rows_command.h"
 
 #include "model/text_util.h"
+#include "report/csv_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,21 +14,6 @@ namespace velmora::cli {
 namespace {
 
 using report::RecordTable;
-
-std::string CsvCell(const std::string& cell) {
-    const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!cell.empty() && (cell.front() == ' ' || cell.back() == ' '));
-    if (!quote)
-        return cell;
-    std::string out = "\"";
-    for (char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
 
 // A single-precision value as the shortest decimal that reads back as it (0.1f is 0.1, not
 // 0.10000000149011612).
@@ -76,17 +62,15 @@ std::string RowsTableText(const RecordTable& table) {
 std::string RowsCsv(const RecordTable& table) {
     std::string out;
     const size_t columns = table.columnCount();
-    const auto line = [&](auto cellOf) {
-        for (size_t c = 0; c < columns; ++c) {
-            if (c > 0)
-                out += ',';
-            out += CsvCell(cellOf(c));
-        }
-        out += "\n";
-    };
-    line([&](size_t c) { return table.HeaderText(c); });
-    for (size_t r = 0; r < table.rowCount(); ++r)
-        line([&](size_t c) { return table.CellText(r, c); });
+    std::vector<std::string> cells(columns);
+    for (size_t c = 0; c < columns; ++c)
+        cells[c] = table.HeaderText(c);
+    AppendCsvLine(out, cells);
+    for (size_t r = 0; r < table.rowCount(); ++r) {
+        for (size_t c = 0; c < columns; ++c)
+            cells[c] = table.CellText(r, c);
+        AppendCsvLine(out, cells);
+    }
     return out;
 }
 

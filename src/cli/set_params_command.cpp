@@ -6,7 +6,11 @@
 #include "param_assignments.h"
 #include "param_form_edits.h"
 
+#include "replace_question.h"
+
 #include "model/device_kind.h"
+#include "model/operator_messages.h"
+#include "model/recording_guard.h"
 
 #include <iostream>
 #include <memory>
@@ -116,15 +120,33 @@ int RunSetParams(InstrumentSession& s, const SetParamsPlan& edits) {
     // The dialog opens on the block last read; read it first, as the operator would.
     if (!s.link->OnReadParameters() || !s.state.currentStatus.holdsParams())
         return s.Fail(before, "could not read the instrument's parameters");
-    s.ports.editor = [&edits, &s](ParamBlock& block) {
+    bool refused = false;
+    s.ports.editor = [&edits, &s, &refused](ParamBlock& block) {
         if (edits.form.Empty())
             ApplyParamAssignments(edits.fields, block);
         else
             block = ApplyFormEdits(block, s.state.DeviceKind, edits.form, s.ports);
+        // A block that starts a new recording erases the one the meter holds: asked on a
+        // terminal, refused where nobody can answer, unless --yes.
+        const int erased = RecordsErasedByWrite(block, s.state.currentStatus);
+        if (erased > 0 && !s.options.yes) {
+            const std::string question = FormatMessageText(kEraseRecordsQuestion, erased);
+            refused = !OnTerminal() || !s.ports.AskOkCancel(question);
+            if (refused)
+                return false;
+        }
         return true;
     };
-    if (!s.link->OnSetParameters())
+    if (!s.link->OnSetParameters()) {
+        if (refused) {
+            std::cerr << "velmora-cli set-params: the meter holds "
+                      << s.state.currentStatus.records()
+                      << " records that the new recording would erase; nothing was written "
+                         "(download them first, or give --yes)\n";
+            return 1;
+        }
         return s.Fail(before, "could not write the parameters");
+    }
     return 0;
 }
 

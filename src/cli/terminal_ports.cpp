@@ -5,17 +5,23 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
+#include <unistd.h>
 
 namespace velmora::cli {
 
 namespace {
 constexpr int kBarWidth = 40;
-}
+// The link's note after every connect: worth a line only when the operator asks for detail.
+constexpr const char* kConnectedText = "Connected to the device: OK";
+} // namespace
 
-TerminalPorts::TerminalPorts(const InstrumentOptions& options, std::istream& in, std::ostream& err)
-    : options_(options), in_(in), err_(err) {}
+TerminalPorts::TerminalPorts(const InstrumentOptions& options, std::istream& in, std::ostream& err,
+                             bool errIsTerminal)
+    : options_(options), in_(in), err_(err), errIsTerminal_(errIsTerminal) {}
 
 void TerminalPorts::ShowMessage(MessageKind kind, const std::string& text) {
+    if (kind == MessageKind::Information && text == kConnectedText && !options_.verbose)
+        return;
     if (barShown_) {
         err_ << "\n";
         barShown_ = false;
@@ -69,6 +75,7 @@ void TerminalPorts::BeginWait(int range) {
     range_ = range;
     position_ = 0;
     drawnPercent_ = -1;
+    startShown_ = false;
 }
 
 void TerminalPorts::SetPosition(int position) {
@@ -78,23 +85,30 @@ void TerminalPorts::SetPosition(int position) {
     if (percent == drawnPercent_)
         return;
     drawnPercent_ = percent;
-    DrawBar();
+    if (errIsTerminal_) {
+        DrawBar();
+    } else if (!startShown_) {
+        // A log or a pipe gets one line at the start and one at the end, no redraws.
+        err_ << progressText_ << "\n" << std::flush;
+        startShown_ = true;
+    }
 }
 
 void TerminalPorts::DrawBar() {
     const int filled = range_ > 0 ? std::clamp(position_, 0, range_) * kBarWidth / range_ : 0;
-    err_ << "\r[" << std::string(static_cast<size_t>(filled), '#')
+    err_ << (errIsTerminal_ ? "\r[" : "[") << std::string(static_cast<size_t>(filled), '#')
          << std::string(static_cast<size_t>(kBarWidth - filled), ' ') << "] " << progressText_
          << std::flush;
     barShown_ = true;
 }
 
 void TerminalPorts::MarkFinished() {
-    if (barShown_)
+    if (barShown_ || startShown_)
         DrawBar(); // the final line
     if (barShown_)
         err_ << "\n";
     barShown_ = false;
+    startShown_ = false;
 }
 
 } // namespace velmora::cli

@@ -21,7 +21,10 @@ class TerminalPorts final : public MessagePort,
                             public ProgressPort,
                             public FramePort {
 public:
-    TerminalPorts(const InstrumentOptions& options, std::istream& in, std::ostream& err);
+    // `errIsTerminal`: the progress bar is redrawn in place only on a terminal; otherwise the
+    // transfer writes one line when it starts and one when it ends.
+    TerminalPorts(const InstrumentOptions& options, std::istream& in, std::ostream& err,
+                  bool errIsTerminal);
 
     LinkPorts ports() { return LinkPorts{*this, *this, *this, *this, *this, *this}; }
 
@@ -79,6 +82,8 @@ private:
     int position_ = 0;
     int drawnPercent_ = -1;
     bool barShown_ = false;
+    bool errIsTerminal_ = false;
+    bool startShown_ = false;
 };
 
 } // namespace velmora::cli

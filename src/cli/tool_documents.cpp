@@ -1,6 +1,7 @@
 #include "tool_documents.h"
 
 #include "help_formatter.h"
+#include "param_form_edits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +43,20 @@ std::string Troff(const std::string& text) {
     return out;
 }
 
+// Lines for a bash $'...' word: backslashes and single quotes escaped, line ends as \n.
+std::string ShellQuotedLines(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\' || c == '\'')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
 bool Hidden(const CLI::App* command) {
     return command->get_group().empty();
 }
@@ -73,9 +88,17 @@ bool TheToolDeclares(const CLI::App& app, const CLI::Option* option) {
 void ManOption(std::string& out, const CLI::Formatter& f, const CLI::Option* option,
                bool positional) {
     out += ".TP\n\\fB" + Troff(f.make_option_name(option, positional)) + "\\fR";
-    const std::string opts = f.make_option_opts(option);
-    if (!opts.empty())
-        out += "\\fI" + Troff(opts) + "\\fR";
+    // The value in words ("N", "FILE"), without the parser's notes on types, requirements and
+    // exclusions; a positional argument is its own name.
+    std::string value;
+    if (!positional) {
+        if (!option->get_option_text().empty())
+            value = option->get_option_text();
+        else if (option->get_type_size() > 0)
+            value = " " + option->get_type_name();
+    }
+    if (!value.empty())
+        out += "\\fI" + Troff(value) + "\\fR";
     out += "\n" + Troff(option->get_description()) + "\n";
 }
 
@@ -167,9 +190,32 @@ std::string BashCompletion(CLI::App& app) {
                 for (const std::string& s : Spellings(option))
                     fileOptions.push_back(s);
     }
+    // Options that take one of a few words: the words, as their checks accept them.
+    const std::pair<const char*, const char*> valueWords[] = {
+        {"--start", "manual immediately"},
+        {"--format", "xls xlsx text csv"},
+    };
+    // The labels of set-params, each followed by "=", one per line.
+    std::string labels;
+    for (const std::string& label : FormLabels())
+        labels += label + "=\n";
 
     std::string out;
     out += "# bash completion for " + name + ", generated from its declared commands.\n";
+    // File names and labels may hold spaces and brackets: one match per line, each quoted
+    // for the command line.
+    out += function + "_quoted() {\n";
+    out += "    local IFS=$'\\n' word\n";
+    out += "    COMPREPLY=()\n";
+    out += "    for word in $1; do\n";
+    out += "        [[ \"$word\" == \"$2\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$word\")\")\n";
+    out += "    done\n";
+    out += "}\n";
+    out += function + "_files() {\n";
+    out += "    local IFS=$'\\n'\n";
+    out += "    compopt -o filenames 2>/dev/null\n";
+    out += "    COMPREPLY=($(compgen -f -- \"$1\"))\n";
+    out += "}\n";
     out += function + "() {\n";
     out += "    local cur=\"${COMP_WORDS[COMP_CWORD]}\" prev=\"${COMP_WORDS[COMP_CWORD-1]}\"\n";
     out += "    local commands=\"" + words(commands) + "\"\n";
@@ -179,21 +225,28 @@ std::string BashCompletion(CLI::App& app) {
         "        case \" $commands \" in *\" ${COMP_WORDS[i]} \"*) command=\"${COMP_WORDS[i]}\"; "
         "break ;; esac\n";
     out += "    done\n";
+    out += "    case \"$prev\" in\n";
     if (!fileOptions.empty()) {
         std::string pattern;
         for (const std::string& s : fileOptions)
             pattern += (pattern.empty() ? "" : "|") + s;
-        out += "    case \"$prev\" in\n        " + pattern +
-               ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n    esac\n";
+        out += "        " + pattern + ") " + function + "_files \"$cur\"; return ;;\n";
     }
+    for (const auto& [option, values] : valueWords)
+        out += "        " + std::string(option) + ") COMPREPLY=($(compgen -W \"" + values +
+               "\" -- \"$cur\")); return ;;\n";
+    out += "    esac\n";
     out += "    case \"$command\" in\n" + cases + "        *) opts=\"" + words(optionWords(app)) +
            "\" ;;\n    esac\n";
     out += "    if [[ \"$cur\" == -* ]]; then\n";
     out += "        COMPREPLY=($(compgen -W \"$opts\" -- \"$cur\"))\n";
     out += "    elif [[ -z \"$command\" ]]; then\n";
     out += "        COMPREPLY=($(compgen -W \"$commands\" -- \"$cur\"))\n";
+    out += "    elif [[ \"$command\" == set-params ]]; then\n";
+    out += "        compopt -o nospace 2>/dev/null\n";
+    out += "        " + function + "_quoted $'" + ShellQuotedLines(labels) + "' \"$cur\"\n";
     out += "    else\n";
-    out += "        COMPREPLY=($(compgen -f -- \"$cur\"))\n";
+    out += "        " + function + "_files \"$cur\"\n";
     out += "    fi\n";
     out += "}\n";
     out += "complete -F " + function + " " + name + "\n";

@@ -5,7 +5,9 @@
 #include "command_ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 
 namespace velmora {
 
@@ -13,12 +15,6 @@ namespace {
 
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return UpperAscii(x) == UpperAscii(y);
-           });
 }
 
 } // namespace
@@ -42,7 +38,7 @@ void InstrumentLink::EnumerateDevices() {
     }
 }
 
-bool InstrumentLink::SelectDevice() {
+bool InstrumentLink::SelectDevice(const std::string& rechosenPath) {
     link.CloseLink();
     link.connected = false;
     link.selectedIndex = -1;
@@ -51,13 +47,28 @@ bool InstrumentLink::SelectDevice() {
     if (entries == 0)
         return false;
     int chosen = 0;
-    if (entries > 1) {
+    // The instrument the operator chose came back: it is taken again without asking.
+    const std::optional<int> back =
+        rechosenPath.empty() ? std::nullopt : link.IndexOfPath(rechosenPath);
+    const auto entry =
+        back ? std::find(frame.deviceIndices.begin(), frame.deviceIndices.end(), *back)
+             : frame.deviceIndices.end();
+    if (entry != frame.deviceIndices.end()) {
+        chosen = static_cast<int>(entry - frame.deviceIndices.begin());
+    } else if (entries > 1) {
         chosen = ports_.dialogs.ChooseDevice(frame.deviceNames, entries - 1);
         if (chosen < 0 || chosen >= entries)
             return false;
     }
     link.selectedIndex = frame.deviceIndices[static_cast<size_t>(chosen)];
     link.selectedName = frame.deviceNames[static_cast<size_t>(chosen)];
+    // The chosen instrument's path is its identity from now on (empty when the backend cannot
+    // tell; the open then records it).
+    std::array<char, kHidStringBufferSize> path{};
+    link.devicePath.clear();
+    if (link.api().GetHidString(link.selectedIndex, kInstrumentVendorId, kInstrumentProductId,
+                                kHidPathString, path.data(), path.size()) == kHidSuccess)
+        link.devicePath.assign(path.data(), strnlen(path.data(), path.size()));
     if (const auto kind = KindFromProductString(link.selectedName))
         state.DeviceKind = *kind;
     link.connected = true;
@@ -65,13 +76,29 @@ bool InstrumentLink::SelectDevice() {
 }
 
 bool InstrumentLink::OnConnect() {
-    const bool selected = SelectDevice();
+    return Connect({});
+}
+
+bool InstrumentLink::Connect(const std::string& rechosenPath) {
+    const bool selected = SelectDevice(rechosenPath);
     if (selected)
         OnReadParameters();
+    // Another program holds the instrument (device_lock.h): no connection to it.
+    const bool inUse = selected && link.inUseByAnother;
+    if (inUse)
+        link.connected = false;
     if (ports_.meter.MeterViewExists())
         ports_.meter.UpdataControl();
     if (!selected) {
         ReportError(ports_.messages, "Not found a valid device!");
+        return false;
+    }
+    if (inUse) {
+        const auto at =
+            std::find(frame.deviceIndices.begin(), frame.deviceIndices.end(), link.selectedIndex);
+        const auto position = static_cast<int>(at - frame.deviceIndices.begin()) + 1;
+        link.selectedIndex = -1;
+        ReportError(ports_.messages, "instrument %d is in use by another program", position);
         return false;
     }
     if (ports_.frame.RecordViewActive())
@@ -93,10 +120,10 @@ void InstrumentLink::OnDisconnect() {
 
 void InstrumentLink::OnDeviceChange(const DeviceEvent& event) {
     // An event without a device name names no instrument, even when no path was recorded.
-    if (event.path.empty() || !link.connected || !SamePathIgnoringCase(event.path, link.devicePath))
+    if (event.path.empty() || !link.connected || !SameDevicePath(event.path, link.devicePath))
         return;
     if (event.type == DeviceEventType::Arrival)
-        OnConnect();
+        Connect(link.devicePath);
     else
         link.CloseLink();
 }

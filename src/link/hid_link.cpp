@@ -7,19 +7,71 @@ namespace velmora {
 
 static_assert(kParamBlockSize <= kBlockAssemblySize);
 
+namespace {
+
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+} // namespace
+
+bool SameDevicePath(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return UpperAscii(x) == UpperAscii(y);
+           });
+}
+
+std::optional<int> HidLink::IndexOfPath(const std::string& path) {
+    const int count = api_.GetNumHidDevices(kInstrumentVendorId, kInstrumentProductId);
+    bool anyReported = false;
+    for (int i = 0; i < count; ++i) {
+        std::array<char, kHidStringBufferSize> text{};
+        if (api_.GetHidString(i, kInstrumentVendorId, kInstrumentProductId, kHidPathString,
+                              text.data(), text.size()) != kHidSuccess)
+            continue;
+        anyReported = true;
+        if (SameDevicePath(std::string(text.data(), strnlen(text.data(), text.size())), path))
+            return i;
+    }
+    return anyReported ? std::optional<int>(-1) : std::nullopt;
+}
+
 bool HidLink::EnsureOpen() {
     if (open)
         return true;
-    HidHandle h = kNoHidHandle;
-    if (api_.Open(&h, selectedIndex, kInstrumentVendorId, kInstrumentProductId,
-                  kInputBuffersAtOpen) != kHidSuccess)
-        return false;
-    handle = h;
-    std::array<char, kHidStringBufferSize> path{};
-    if (api_.GetString(handle, kHidPathString, path.data(), path.size()) == kHidSuccess) {
-        const size_t n = strnlen(path.data(), path.size());
-        devicePath.assign(path.data(), n);
+    inUseByAnother = false;
+    int index = selectedIndex;
+    if (!devicePath.empty()) {
+        const std::optional<int> found = IndexOfPath(devicePath);
+        if (found && *found < 0)
+            return false; // the chosen instrument is away
+        if (found)
+            index = *found;
     }
+    HidHandle h = kNoHidHandle;
+    if (api_.Open(&h, index, kInstrumentVendorId, kInstrumentProductId, kInputBuffersAtOpen) !=
+        kHidSuccess)
+        return false;
+    std::array<char, kHidStringBufferSize> path{};
+    const bool havePath =
+        api_.GetString(h, kHidPathString, path.data(), path.size()) == kHidSuccess;
+    const std::string opened(path.data(), havePath ? strnlen(path.data(), path.size()) : 0);
+    // Between the look-up and the open the indices moved: this is another instrument.
+    if (havePath && !devicePath.empty() && !SameDevicePath(opened, devicePath)) {
+        api_.Close(h);
+        return false;
+    }
+    // Another program exchanging with the instrument: leave it alone. A lock that cannot be
+    // made (no shared folder) does not keep the operator from the instrument.
+    if (lock_.Acquire(opened) == LockResult::InUse) {
+        api_.Close(h);
+        inUseByAnother = true;
+        return false;
+    }
+    handle = h;
+    selectedIndex = index;
+    if (havePath)
+        devicePath = opened;
     api_.SetTimeouts(handle, kGetReportTimeoutMs, kSetReportTimeoutMs);
     clock_.SleepMs(kSettleDelayMs);
     open = true;
@@ -29,6 +81,7 @@ bool HidLink::EnsureOpen() {
 void HidLink::CloseLink() {
     if (open && handle != kNoHidHandle)
         api_.Close(handle);
+    lock_.Release();
     open = false;
     handle = kNoHidHandle;
 }

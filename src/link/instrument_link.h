@@ -32,6 +32,10 @@ constexpr const char* kInstrumentNamePrefix = "ZELQ4M";
 // The word the clock report carries after the clock for kinds 6 to 8.
 constexpr uint16_t kTimeAuxWord = 0;
 
+// Asked when the operator leaves "Save Record File" after a download without a path.
+constexpr const char* kDiscardDownloadQuestion =
+    "The downloaded records have not been saved. Discard them?";
+
 enum class ParamWhich { Current, Record };
 
 class InstrumentLink {
@@ -69,7 +73,9 @@ public:
 
     // Connection management.
     void EnumerateDevices();
-    bool SelectDevice();
+    // Enumerates and selects an instrument: the one with `rechosenPath` when it is attached
+    // (an instrument that came back), otherwise the only one or the operator's choice.
+    bool SelectDevice(const std::string& rechosenPath = {});
     bool OnConnect();
     void OnDisconnect();
     void OnDeviceChange(const DeviceEvent& event);
@@ -90,6 +96,8 @@ private:
     bool ReportRecordControl(uint8_t request, ParamBlock* destination);
     bool TransferPackets(const DownloadPlan& plan);
     void ShowDownloadedRecording(const ParamBlock& header);
+    // The Connect command, or the re-plug of the chosen instrument (rechosenPath not empty).
+    bool Connect(const std::string& rechosenPath);
 
     LinkClock& clock_;
     LinkPorts ports_;

@@ -13,9 +13,14 @@ bool InstrumentLink::SaveRecordingAs() {
     const std::string initial = !frame.recordPath.empty()
                                     ? frame.recordPath
                                     : (std::filesystem::path(frame.recDir) / "Untitled").string();
-    const std::optional<std::string> path = ports_.dialogs.AskSavePath(initial);
-    if (!path)
-        return false;
+    // The operator waited for the download: leaving the save dialog without a path is asked
+    // about, and Cancel returns to the dialog.
+    std::optional<std::string> path = ports_.dialogs.AskSavePath(initial);
+    while (!path) {
+        if (ports_.dialogs.AskOkCancel(kDiscardDownloadQuestion))
+            return false;
+        path = ports_.dialogs.AskSavePath(initial);
+    }
     if (!ports_.dialogs.WriteRecording(state.DeviceKind, *frame.recordBuffer, *path)) {
         ReportError(ports_.messages, "File:%s\nCan not be saved!", path->c_str());
         return false;

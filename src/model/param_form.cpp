@@ -427,4 +427,10 @@ void ParamForm::OnReadSensor(const ParamBlock& currentParams, const StatusBlock&
     }
 }
 
+int WouldEraseRecording(const ParamBlock& written, const StatusBlock& status) {
+    if (written.startMode() == 0)
+        return 0; // a manual start leaves the recording until the meter's button is pressed
+    return status.records();
+}
+
 } // namespace velmora

@@ -94,6 +94,15 @@ uint16_t StoreWhole(double shown);
 uint16_t StoreCalibration(int row, double shown);
 double ShownCalibration(int row, uint16_t raw);
 
+// Writing a block that starts a recording at once (start mode "Immediately") replaces the
+// recording the instrument holds. Returns how many records the instrument holds (its last
+// status's record count) that writing `written` would erase; 0 when the write loses nothing.
+// The dialog and the command-line tool ask with kEraseRecordingQuestion before such a write.
+int WouldEraseRecording(const ParamBlock& written, const StatusBlock& status);
+constexpr const char* kEraseRecordingQuestion =
+    "The meter holds %d records that will be erased by the new recording. Download them first, "
+    "or continue?";
+
 enum class ShowPart { Both, Parameters, Calibration };
 
 class ParamForm {

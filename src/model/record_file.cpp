@@ -6,7 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -74,24 +79,72 @@ bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path) {
     return writer.Commit() == SafeFileStatus::Ok;
 }
 
-int ReadRecordFile(RecordBuffer& raw, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return 0;
+namespace {
+
+// Reads up to `size` bytes; false on a read error. `got` tells how many arrived.
+bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& got) {
+    got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, data + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int Refuse(std::string* reason, std::string text) {
+    if (reason != nullptr)
+        *reason = std::move(text);
+    return 0;
+}
+
+} // namespace
+
+int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reason) {
+    // Opened without blocking and checked before any read: a FIFO or a device would otherwise
+    // hold the program until something writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(reason, std::strerror(errno));
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return Refuse(reason, std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return Refuse(reason, "a folder, not a record file");
+    if (!S_ISREG(st.st_mode))
+        return Refuse(reason, "not a regular file");
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return Refuse(reason, std::strerror(errno));
+
     std::array<uint8_t, 4> magicBytes{};
-    const size_t got = std::fread(magicBytes.data(), 1, magicBytes.size(), file);
-    const auto format =
-        got == magicBytes.size() ? FormatOfMagic(LoadLe32(magicBytes.data())) : std::nullopt;
+    size_t got = 0;
+    if (!ReadUpTo(fd, magicBytes.data(), magicBytes.size(), got))
+        return Refuse(reason, std::strerror(errno));
+    if (got < magicBytes.size())
+        return Refuse(reason, "truncated: a 4-byte kind needed, " + std::to_string(got) +
+                                  (got == 1 ? " byte present" : " bytes present"));
+    const uint32_t magic = LoadLe32(magicBytes.data());
+    const auto format = FormatOfMagic(magic);
     if (!format) {
-        std::fclose(file);
-        return 0;
+        char text[64];
+        std::snprintf(text, sizeof text, "not a record file (unknown kind 0x%08X)",
+                      static_cast<unsigned>(magic));
+        return Refuse(reason, text);
     }
     std::vector<uint8_t> rest(format->largestRead - 4);
-    const size_t restRead = std::fread(rest.data(), 1, rest.size(), file);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError)
-        return 0;
+    size_t restRead = 0;
+    if (!ReadUpTo(fd, rest.data(), rest.size(), restRead))
+        return Refuse(reason, std::strerror(errno));
 
     std::copy(magicBytes.begin(), magicBytes.end(), raw.bytes.begin());
     std::copy_n(rest.begin(), restRead, raw.bytes.begin() + 4);

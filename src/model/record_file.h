@@ -33,8 +33,11 @@ size_t PrepareRecordFile(int kind, RecordBuffer& raw);
 bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path);
 
 // Reads a record file into the raw recording and returns the kind of its magic, or 0 when the
-// file cannot be opened or its magic is unknown (the raw recording is then left unchanged).
-// At most the largest file of the magic is read; raw.length tells how much was read.
-int ReadRecordFile(RecordBuffer& raw, const std::string& path);
+// file cannot be opened, is no regular file (a FIFO, a device, a folder: refused without
+// waiting on it) or its magic is unknown; the raw recording is then left unchanged and
+// `reason`, when given, says why in a few words ("No such file or directory", "not a record
+// file (unknown kind 0x30212199)", ...). At most the largest file of the magic is read;
+// raw.length tells how much was read.
+int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reason = nullptr);
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "safe_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -103,6 +104,64 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
+// Temporary files of saves in progress, removed when SIGINT or SIGTERM ends the process so an
+// interrupted save leaves nothing behind. Fixed slots, so the handler touches no allocator.
+constexpr int kCleanupSlots = 8;
+struct CleanupSlot {
+    volatile sig_atomic_t used = 0;
+    char path[PATH_MAX] = {};
+};
+CleanupSlot g_cleanup[kCleanupSlots];
+
+void RemoveTemporaryFilesAndExit(int signal) {
+    for (CleanupSlot& slot : g_cleanup)
+        if (slot.used != 0)
+            ::unlink(slot.path);
+    // End as the signal would have ended the process.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Installs the handler for a signal whose disposition is still the default one; a program
+// that handles the signal itself keeps its handler.
+void HandleTerminationSignal(int signal) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+        (current.sa_flags & SA_SIGINFO) != 0)
+        return;
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFilesAndExit;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    ::sigaction(signal, &action, nullptr);
+}
+
+// The slot that now holds the path, or -1 when every slot is taken or the path is too long
+// (the file is then only removed by the writer itself).
+int RegisterTemporaryFile(const std::string& path) {
+    if (path.size() >= PATH_MAX)
+        return -1;
+    HandleTerminationSignal(SIGINT);
+    HandleTerminationSignal(SIGTERM);
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        CleanupSlot& slot = g_cleanup[i];
+        if (slot.used != 0)
+            continue;
+        std::copy(path.begin(), path.end(), slot.path);
+        slot.path[path.size()] = '\0';
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        slot.used = 1;
+        return i;
+    }
+    return -1;
+}
+
+void ForgetTemporaryFile(int slot) {
+    if (slot >= 0 && slot < kCleanupSlots)
+        g_cleanup[slot].used = 0;
+}
+
 void SyncFolder(const std::string& folder) {
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -153,6 +212,18 @@ SafeFileStatus CheckSaveTarget(const std::string& path) {
     return SafeFileStatus::Ok;
 }
 
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 SafeFileWriter::~SafeFileWriter() {
     Abandon();
 }
@@ -181,6 +252,7 @@ SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
     fd_ = fd;
     failed_ = false;
     tempPath_ = name.data();
+    cleanupSlot_ = RegisterTemporaryFile(tempPath_);
     targetPath_ = *target;
     return SafeFileStatus::Ok;
 }
@@ -237,6 +309,8 @@ SafeFileStatus SafeFileWriter::Commit() {
         Abandon();
         return status;
     }
+    ForgetTemporaryFile(cleanupSlot_);
+    cleanupSlot_ = -1;
     SyncFolder(FolderOf(targetPath_));
     tempPath_.clear();
     return SafeFileStatus::Ok;
@@ -248,6 +322,8 @@ void SafeFileWriter::Abandon() {
     fd_ = -1;
     if (!tempPath_.empty())
         ::unlink(tempPath_.c_str());
+    ForgetTemporaryFile(cleanupSlot_);
+    cleanupSlot_ = -1;
     tempPath_.clear();
     failed_ = false;
 }

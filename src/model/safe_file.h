@@ -50,15 +50,24 @@ public:
     // removed and the target is as it was.
     SafeFileStatus Commit();
 
-    // Removes the temporary file; the target is untouched.
+    // Removes the temporary file; the target is untouched. SIGINT and SIGTERM (while the
+    // program leaves them at their default) remove it too before the process ends.
     void Abandon();
 
 private:
     int fd_ = -1;
+    int cleanupSlot_ = -1;
     bool failed_ = false;
     std::string tempPath_;
     std::string targetPath_;
 };
+
+// True when both paths name one existing file (same device and inode), through links and
+// hard links alike: a command never writes over the file it reads.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// True when something exists at the path (followed through links).
+bool FileExists(const std::string& path);
 
 // Checks a path as Begin does without creating anything: Ok when a save there may go ahead.
 SafeFileStatus CheckSaveTarget(const std::string& path);

@@ -94,6 +94,13 @@ bool ChannelSwitches::Set(size_t k, bool on, size_t count) {
     return true;
 }
 
+void ChannelSwitches::KeepOneTicked(size_t count) {
+    const size_t n = std::min(count, ticked.size());
+    if (n > 0 && std::none_of(ticked.begin(), ticked.begin() + static_cast<std::ptrdiff_t>(n),
+                              [](bool t) { return t; }))
+        ticked[0] = true;
+}
+
 std::array<bool, kChartChannels> ShownChannels(int kind, const ChannelSwitches& switches) {
     std::array<bool, kChartChannels> shown{};
     const auto list = ChannelListOf(kind);
@@ -105,6 +112,15 @@ std::array<bool, kChartChannels> ShownChannels(int kind, const ChannelSwitches& 
     return shown;
 }
 
+XZoom WholeRangeX(const ChartFeed& feed) {
+    const double extent =
+        std::ceil(static_cast<double>(feed.xMax) - static_cast<double>(feed.xMin));
+    XZoom zoom;
+    zoom.span = std::max(static_cast<int>(std::min(extent, 2147483647.0)), 1);
+    zoom.tickStep = std::max(static_cast<int>(std::trunc(zoom.span / 6.0 + 0.5)), 1);
+    return zoom;
+}
+
 XZoom ZoomX(float spanBase, int item) {
     float span = spanBase * kXZoomFactors[static_cast<size_t>(ClampItem(item))];
     if (span < 1.0f)
@@ -113,6 +129,37 @@ XZoom ZoomX(float spanBase, int item) {
     zoom.span = static_cast<int>(std::trunc(span));
     zoom.tickStep = std::max(static_cast<int>(std::trunc(span / 6.0f + 0.5f)), 1);
     return zoom;
+}
+
+namespace {
+
+template <size_t N> int NearestFactor(const std::array<float, N>& factors, double factor) {
+    int best = 0;
+    double bestDistance = -1.0;
+    for (size_t i = 0; i < N; ++i) {
+        const double distance = std::fabs(std::log(factor / factors[i]));
+        if (bestDistance < 0.0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int NearestXZoomItem(float spanBase, int span) {
+    if (!(spanBase > 0.0f) || span <= 0)
+        return kXZoomRestore;
+    return NearestFactor(kXZoomFactors, static_cast<double>(span) / spanBase);
+}
+
+int NearestYZoomItem(const YScale& stored, float min, float max) {
+    const double storedRange = static_cast<double>(stored.max) - stored.min;
+    const double shown = static_cast<double>(max) - min;
+    if (!(storedRange > 0.0) || !(shown > 0.0) || shown >= storedRange)
+        return kYZoomRestore;
+    return NearestFactor(kYZoomFactors, storedRange / shown);
 }
 
 std::array<YZoomChannel, 3> ZoomY(const ChartScales& stored, int item) {

@@ -105,6 +105,9 @@ struct ChannelSwitches {
     // Sets switch k. When no switch among the first `count` is ticked afterwards the change is
     // undone (the last visible channel cannot be switched off); returns false then.
     bool Set(size_t k, bool on, size_t count);
+    // When none of the first `count` switches is ticked, ticks the first: a recording of
+    // another kind, loaded after switches were changed, still shows a channel.
+    void KeepOneTicked(size_t count);
 };
 // The chart's shown flag of each channel: some switch k below the list's count that is
 // ticked and controls that channel.
@@ -126,6 +129,16 @@ struct XZoom {
 };
 // The span and tick step for an "X-Axis:" item (an index of kXZoomItems, clamped).
 XZoom ZoomX(float spanBase, int item);
+
+// The items the zoom lists show after a zoom with the mouse: the one whose factor is nearest
+// (by ratio) to the chart's span against spanBase, and to channel 0's shown range against its
+// stored range (a range wider than the stored one shows "Restore(1x)").
+int NearestXZoomItem(float spanBase, int span);
+int NearestYZoomItem(const YScale& stored, float min, float max);
+
+// The span and tick step that show the whole x range of the feed at once, as a picture of the
+// chart does (no scroll bar): the span covers xMin..xMax, six ticks across it.
+XZoom WholeRangeX(const ChartFeed& feed);
 
 // One channel's range for a "Y-Axis:" item; only channels 0, 1 and 2 are zoomed.
 struct YZoomChannel {

@@ -63,3 +63,19 @@ ExportFormat ExportFormatOf(std::string_view path) {
 }
 
 } // namespace velmora
+
+namespace velmora {
+
+std::optional<ExportFormat> ExportFormatNamed(std::string_view word) {
+    if (word == "xls")
+        return ExportFormat::Workbook;
+    if (word == "xlsx")
+        return ExportFormat::XmlWorkbook;
+    if (word == "text")
+        return ExportFormat::Text;
+    if (word == "csv")
+        return ExportFormat::Csv;
+    return std::nullopt;
+}
+
+} // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 // How the Record view's export chooses its file: the proposed path, the trimming of the
 // chosen one, and the format a name asks for.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,12 @@ enum class ExportFormat {
     Workbook,    // the last three characters are "xls" in any letter case: Excel 97-2003
     XmlWorkbook, // the name ends in ".xlsx" in any letter case: Office Open XML
     Text,        // every other name: the UTF-16 text file
+    Csv,         // never from a name: chosen explicitly, UTF-8 comma-separated values
 };
+
+// The format a word names, as the command line and the dialog choose it: "xls", "xlsx",
+// "text", "csv"; none for any other word.
+std::optional<ExportFormat> ExportFormatNamed(std::string_view word);
 
 // "<record folder>/<record file name without its folder and its last extension>.xls".
 std::string ProposedExportPath(const std::string& recordFolder, const std::string& recordPath);

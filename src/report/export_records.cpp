@@ -4,7 +4,12 @@
 #include "xls_workbook.h"
 #include "xlsx_workbook.h"
 
+#include "csv_text.h"
+
 #include "model/param_text.h"
+#include "model/safe_file.h"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -82,8 +87,29 @@ bool ExportText(const std::string& path, const ExportLists& lists) {
     return WriteExportText(lists.parameters(), lists.records(), path);
 }
 
+bool ExportCsv(const std::string& path, const ExportLists& lists) {
+    const ExportSheet& records = lists.records();
+    std::string text;
+    AppendCsvLine(text, records.columns);
+    std::vector<std::string> cells;
+    for (const auto& row : records.rows) {
+        cells.assign(std::max(records.columns.size(), row.size()), std::string());
+        for (size_t c = 0; c < row.size(); ++c)
+            cells[c] = row[c].text;
+        AppendCsvLine(text, cells);
+    }
+    SafeFileWriter file;
+    if (file.Begin(path) != SafeFileStatus::Ok || !file.Write(text.data(), text.size()))
+        return false;
+    return file.Commit() == SafeFileStatus::Ok;
+}
+
 bool ExportToPath(const std::string& path, const ExportLists& lists) {
-    switch (ExportFormatOf(path)) {
+    return ExportToPath(path, lists, ExportFormatOf(path));
+}
+
+bool ExportToPath(const std::string& path, const ExportLists& lists, ExportFormat format) {
+    switch (format) {
     case ExportFormat::None:
         return false;
     case ExportFormat::Workbook:
@@ -92,6 +118,8 @@ bool ExportToPath(const std::string& path, const ExportLists& lists) {
         return ExportXmlWorkbook(path, lists);
     case ExportFormat::Text:
         return ExportText(path, lists);
+    case ExportFormat::Csv:
+        return ExportCsv(path, lists);
     }
     return false;
 }
@@ -108,7 +136,9 @@ ExportOutcome ExportRecords(const ExportRequest& request, std::string& exportPat
     exportPath = TrimExportPath(*chosen);
     if (ExportFormatOf(exportPath) == ExportFormat::None)
         return ExportOutcome::NoFormat;
-    const bool ok = ExportToPath(exportPath, ViewLists(*request.table, *request.recording));
+    const ExportFormat format = dialog.ChosenFormat().value_or(ExportFormatOf(exportPath));
+    const bool ok = !IsSameFile(exportPath, request.recordPath) &&
+                    ExportToPath(exportPath, ViewLists(*request.table, *request.recording), format);
     if (ok) {
         ReportInfo(messages, kExportSucceededText, exportPath.c_str());
         return ExportOutcome::Exported;

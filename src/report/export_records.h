@@ -42,6 +42,9 @@ ExportLists MakeLists(ExportSheet records, ExportSheet parameters);
 bool ExportWorkbook(const std::string& path, const ExportLists& lists);
 bool ExportXmlWorkbook(const std::string& path, const ExportLists& lists);
 bool ExportText(const std::string& path, const ExportLists& lists);
+// The record list alone (header line, data rows, summary rows) as UTF-8 comma-separated
+// values, the same text as `velmora-cli rows --csv`.
+bool ExportCsv(const std::string& path, const ExportLists& lists);
 
 enum class ExportOutcome {
     Disabled,  // no recording loaded
@@ -51,14 +54,19 @@ enum class ExportOutcome {
     Failed,
 };
 
-// Writes the two lists in the format the path asks for; None writes nothing and fails.
+// Writes the two lists in the format the path asks for, or in the one given; None writes
+// nothing and fails.
 bool ExportToPath(const std::string& path, const ExportLists& lists);
+bool ExportToPath(const std::string& path, const ExportLists& lists, ExportFormat format);
 
 // The save dialog of the export: proposes a path, returns the chosen one or none on cancel.
 class ExportPathPort {
 public:
     virtual ~ExportPathPort() = default;
     virtual std::optional<std::string> ChooseExportPath(const std::string& proposed) = 0;
+    // The format the dialog's choice asks for beyond the name's rule (the CSV filter); none
+    // keeps the rule of the name.
+    virtual std::optional<ExportFormat> ChosenFormat() const { return std::nullopt; }
 };
 
 // What the command needs from the view and the program.
@@ -72,7 +80,8 @@ struct ExportRequest {
 
 // "&Export...": proposes the export path (kept by the view in `exportPath`, empty after a
 // load), lets the operator choose, trims the choice, keeps it as the next proposal, writes
-// the format the name asks for and shows the success or the failure message.
+// the format the name (or the dialog's format choice) asks for and shows the success or the
+// failure message. The record file being shown is never written over: choosing it fails.
 ExportOutcome ExportRecords(const ExportRequest& request, std::string& exportPath,
                             ExportPathPort& dialog, MessagePort& messages);
 

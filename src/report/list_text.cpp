@@ -3,6 +3,7 @@
 #include "utf16_text.h"
 
 #include "model/safe_file.h"
+#include "model/text_clean.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,12 +16,20 @@ void AppendText(std::string& out, const std::string& utf8) {
     AppendUtf16Le(out, Utf8ToUtf16(utf8));
 }
 
+// A text of a list: the file has no escape, so a control character (a line break would start
+// a new line) becomes U+FFFD.
+void AppendCellText(std::string& out, const std::string& utf8) {
+    AppendText(out, CleanText(utf8, ControlText::Replace));
+}
+
 std::string ListLines(const ExportSheet& list, bool withHeader) {
     std::string out;
     out.reserve((list.rows.size() + 1) * 96);
     if (withHeader && !list.columns.empty()) {
         for (size_t c = 0; c < list.columns.size(); ++c) {
-            AppendText(out, "\"" + list.columns[c] + "\"");
+            AppendText(out, "\"");
+            AppendCellText(out, list.columns[c]);
+            AppendText(out, "\"");
             AppendText(out, c + 1 < list.columns.size() ? "," : "\r\n");
         }
     }
@@ -28,7 +37,7 @@ std::string ListLines(const ExportSheet& list, bool withHeader) {
         const size_t cells = std::max(list.columns.size(), row.size());
         for (size_t c = 0; c < cells; ++c) {
             if (c < row.size())
-                AppendText(out, row[c].text);
+                AppendCellText(out, row[c].text);
             AppendText(out, c + 1 < cells ? "," : "\r\n");
         }
     }

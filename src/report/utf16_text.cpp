@@ -1,5 +1,7 @@
 #include "utf16_text.h"
 
+#include "model/text_clean.h"
+
 #include <cstdint>
 
 namespace velmora {
@@ -61,6 +63,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             continue;
         }
         i += len;
+        if (IsNonCharacter(cp))
+            cp = kReplacement;
         if (cp < 0x10000) {
             out += static_cast<char16_t>(cp);
         } else {

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
+
 namespace velmora::app {
 namespace {
 
@@ -120,8 +123,32 @@ TEST(CommandTableTest, MenusPerView) {
     EXPECT_TRUE(has(fileItems(kMenuRecord), 32796));
     EXPECT_EQ(fileItems(kMenuNoDocument), fileItems(kMenuRecord));
     const std::vector<int> toolbar(ToolbarButtons().begin(), ToolbarButtons().end());
+    // "&Live Trend" (32802) follows Query Refresh on the toolbar and the two views in "&View".
     EXPECT_EQ(toolbar, (std::vector<int>{32790, 32789, 0, 57601, 32795, 0, 32776, 32775, 0, 32785,
-                                         32788, 0, 57664}));
+                                         32788, 32802, 0, 57664, 32801}));
+    EXPECT_EQ(MenuLayout(kMenuMeter).at(2).items,
+              (std::vector<int>{32799, 32800, 32802, 0, 59392, 59393}));
+}
+
+// Within a popup every item has its own access key, so that the key runs the item at once.
+TEST(CommandTableTest, AccessKeysAreUniqueWithinEachPopup) {
+    for (int menuId : {kMenuNoDocument, kMenuMeter, kMenuRecord}) {
+        for (const MenuPopup& popup : MenuLayout(menuId)) {
+            std::map<char, std::string> keys;
+            for (int item : popup.items) {
+                const CommandSpec* command = FindCommand(item);
+                if (command == nullptr)
+                    continue;
+                const std::string text = command->menuText;
+                const size_t amp = text.find('&');
+                if (amp == std::string::npos || amp + 1 >= text.size())
+                    continue;
+                const char key = static_cast<char>(std::toupper(text[amp + 1]));
+                EXPECT_TRUE(keys.emplace(key, text).second)
+                    << popup.title << ": " << text << " and " << keys[key];
+            }
+        }
+    }
 }
 
 TEST(CommandTableTest, PromptAndTooltip) {
@@ -185,6 +212,40 @@ TEST(StartupOptionsTest, SimulateAndFile) {
     for (const char* bad : {"--simulate=0", "--simulate=x", "--simulate=9", "--frobnicate"})
         EXPECT_FALSE(ParseStartupOptions({bad}, error)) << bad;
     EXPECT_FALSE(ParseStartupOptions({"a.VRec", "b.VRec"}, error));
+}
+
+TEST(StartupOptionsTest, HelpVersionAndNamesAfterDashes) {
+    std::string error;
+    const auto dashed = ParseStartupOptions({"--", "-name.VRec"}, error);
+    ASSERT_TRUE(dashed) << error;
+    EXPECT_EQ(dashed->file, "-name.VRec");
+    const auto late = ParseStartupOptions({"--simulate", "--", "--help"}, error);
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->file, "--help");
+    EXPECT_FALSE(late->help);
+    EXPECT_FALSE(ParseStartupOptions({"-name.VRec"}, error));
+    const auto asked = ParseStartupOptions({"--help", "--version"}, error);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->help);
+    EXPECT_TRUE(asked->version);
+    EXPECT_NE(StartupUsage().find("--simulate"), std::string::npos);
+}
+
+TEST(StartupOptionsTest, DisplayProblem) {
+    const struct {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool problem;
+    } cases[] = {
+        {"", "", "", true},           {"", ":0", "", false},
+        {"", "", "wayland-0", false}, {"xcb", "", "wayland-0", true},
+        {"xcb", ":99", "", false},    {"wayland", ":0", "", true},
+        {"offscreen", "", "", false}, {"vnc", "", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DisplayProblem(c.platform, c.display, c.wayland).has_value(), c.problem)
+            << c.platform << "|" << c.display << "|" << c.wayland;
 }
 
 TEST(WaitLayoutTest, LinesAndRules) {
@@ -252,6 +313,28 @@ TEST_F(FoldersTest, PerUserFolderWhenRecBesideTheProgramIsUnusable) {
 TEST(AppDirTest, ProgramInTheRootFolderKeepsTheSeparator) {
     EXPECT_EQ(AppDirOfProgram("/velmora"), "/");
     EXPECT_EQ(AppDirOfProgram("/opt/velmora/bin/velmora"), "/opt/velmora/bin");
+}
+
+TEST(AppDirTest, HelpIsTheHelpFileThenTheManualBesideOrInstalled) {
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("velmora-help-" + std::to_string(getpid()));
+    std::filesystem::remove_all(root);
+    const std::filesystem::path bin = root / "bin";
+    std::filesystem::create_directories(bin);
+    EXPECT_FALSE(FindHelpFile(bin.string()));
+
+    const std::filesystem::path installed = root / "share/doc/velmora/manual/index.html";
+    std::filesystem::create_directories(installed.parent_path());
+    std::ofstream(installed) << "<html></html>";
+    EXPECT_EQ(FindHelpFile(bin.string()), installed.string());
+
+    std::filesystem::create_directories(bin / "manual");
+    std::ofstream(bin / "manual/index.html") << "<html></html>";
+    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "manual/index.html").string());
+
+    std::ofstream(bin / "Help.mht") << "help";
+    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "Help.mht").string());
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -13,11 +13,15 @@
 #include "link/sim/simulated_device_api.h"
 #include "model/record_file.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolTip>
@@ -166,7 +170,7 @@ TEST_F(MainFrameTest, MenuFollowsTheActiveView) {
     EXPECT_EQ(frame->menuId(), 309);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Velmora Communication Tool - Meter"));
     EXPECT_EQ(MenuTexts(1), (QStringList{"&Connect", "&Disconnect", "&Read Parameters",
-                                         "&Set Parameters", "Set &Time", "&Data Download"}));
+                                         "&Set Parameters", "Set &Time", "Data Do&wnload"}));
 }
 
 TEST_F(MainFrameTest, HighlightedItemsPromptInTheMessagePane) {
@@ -177,6 +181,20 @@ TEST_F(MainFrameTest, HighlightedItemsPromptInTheMessagePane) {
     EXPECT_EQ(frame->messagePaneText(),
               QStringLiteral("Query information from the instrument and refresh the display"));
     frame->action(id::kShowMeterView)->showStatusText(frame.get()); // an item without a prompt
+    EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
+
+    // A disabled item under the pointer prompts too (Set Parameters while not connected).
+    QMenu* communication = frame->menuBar()->actions().at(1)->menu();
+    QAction* setParams = frame->action(id::kSetParameters);
+    ASSERT_FALSE(setParams->isEnabled());
+    communication->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const QPoint over = communication->actionGeometry(setParams).center();
+    QMouseEvent move(QEvent::MouseMove, over, communication->mapToGlobal(over), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(communication, &move);
+    EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Set the parameters to the instrument"));
+    communication->hide();
     EXPECT_EQ(frame->messagePaneText(), QStringLiteral("Ready"));
 }
 
@@ -297,6 +315,61 @@ TEST_F(MainFrameTest, MeterTabStaysAndRecordTabHidesAndComesBack) {
     EXPECT_EQ(frame->menuId(), 310);
 }
 
+// The Record tab closed with its own close button while it is the active tab, as an operator
+// does: the Meter view stays a maximised tab filling the area, and the Record view comes back
+// exactly as it was, over and over.
+TEST_F(MainFrameTest, ClosingTheActiveRecordTabKeepsBothViewsInPlace) {
+    frame->resize(900, 650);
+    frame->ExecuteCommand(id::kShowRecordView);
+    QApplication::processEvents();
+    CChildFrame* meter = frame->childFrame(0);
+    CChildFrame* record = frame->childFrame(1);
+    QMdiArea* area = frame->mdiArea();
+    const QRect full = area->viewport()->rect();
+    ASSERT_TRUE(record->isMaximized());
+    const QRect recordWidget = record->widget()->geometry();
+    auto* tabs = area->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const int topLevels = static_cast<int>(QApplication::topLevelWidgets().size());
+    const int widgets = static_cast<int>(QApplication::allWidgets().size());
+
+    for (int cycle = 0; cycle < 40; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ASSERT_EQ(area->currentSubWindow(), record);
+        ASSERT_EQ(tabs->count(), 2);
+        auto* close = qobject_cast<QAbstractButton*>(tabs->tabButton(1, QTabBar::RightSide));
+        ASSERT_NE(close, nullptr);
+        close->click();
+        QApplication::processEvents();
+
+        EXPECT_EQ(tabs->count(), 1);
+        EXPECT_EQ(area->subWindowList(), QList<QMdiSubWindow*>{meter});
+        EXPECT_EQ(area->currentSubWindow(), meter);
+        EXPECT_TRUE(meter->isVisible());
+        EXPECT_TRUE(meter->isMaximized());
+        EXPECT_EQ(meter->parentWidget(), area->viewport());
+        EXPECT_EQ(meter->geometry(), full);
+        EXPECT_FALSE(record->isVisible());
+        EXPECT_EQ(frame->menuId(), 309);
+
+        frame->ExecuteCommand(id::kShowRecordView);
+        QApplication::processEvents();
+        EXPECT_EQ(area->currentSubWindow(), record);
+        EXPECT_TRUE(record->isMaximized());
+        EXPECT_EQ(record->geometry(), full);
+        EXPECT_EQ(record->widget()->geometry(), recordWidget);
+        // The Meter view's window lies below it, as an inactive tab's window does.
+        EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), record);
+        EXPECT_EQ(tabs->count(), 2);
+        EXPECT_EQ(views.recordMade, 1);
+        if (HasFailure())
+            return;
+    }
+    // Nothing piles up from cycle to cycle.
+    EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), topLevels);
+    EXPECT_EQ(static_cast<int>(QApplication::allWidgets().size()), widgets);
+}
+
 TEST_F(MainFrameTest, ExitCancelledThenConfirmed) {
     frame->resize(1111, 666);
     dialogs.answerOk = false;
@@ -362,6 +435,23 @@ TEST_F(MainFrameTest, RecordFileNamedAtStartUp) {
     EXPECT_EQ(views.record->loadedRows, std::vector<size_t>{10});
     EXPECT_EQ(recent.entries(), std::vector<std::string>{record});
     EXPECT_TRUE(frame->RecordViewActive());
+}
+
+TEST_F(MainFrameTest, ARelativeNameIsRememberedAbsolute) {
+    const std::string absolute = WriteRecordFile("relative.VRec");
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    frame->OpenStartupFile("relative.VRec");
+    frame->OnDropFiles({QStringLiteral("./relative.VRec")});
+    ASSERT_TRUE(QDir::setCurrent(started));
+    EXPECT_EQ(views.record->loadedRows, (std::vector<size_t>{10, 10}));
+    EXPECT_EQ(settings.DatRecFile, absolute);
+    EXPECT_EQ(recent.entries(), std::vector<std::string>{absolute});
+    EXPECT_EQ(frame->frameState().recordPath, absolute);
+    // Started from elsewhere, the remembered entry still opens.
+    frame->ExecuteCommand(id::kRecentFileFirst);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(views.record->loadedRows.size(), 3u);
 }
 
 TEST_F(MainFrameTest, RecentEntryOfAMissingFileIsRemoved) {

@@ -59,6 +59,29 @@ TEST_F(SettingsStoreTest, RoundTripUnderTheProgramsSections) {
               QStringLiteral("/home/op/REC/run.1.VRec"));
 }
 
+// The Live view keeps its own section: open or closed, time window, switches and log file.
+TEST_F(SettingsStoreTest, LiveSectionRoundTrip) {
+    {
+        QSettings store(dir.filePath("settings.ini"), QSettings::IniFormat);
+        const AppSettings first = LoadSettings(store);
+        EXPECT_EQ(first.live.open, 0);
+        EXPECT_EQ(first.live.window, 1);
+        EXPECT_EQ(first.live.switches, 0x1F);
+        AppSettings written;
+        written.live = {1, 3, 0x05, "/home/op/live.csv", 1};
+        SaveSettings(store, written, 8);
+    }
+    QSettings store(dir.filePath("settings.ini"), QSettings::IniFormat);
+    const LiveSettings read = LoadSettings(store).live;
+    EXPECT_EQ(read.open, 1);
+    EXPECT_EQ(read.window, 3);
+    EXPECT_EQ(read.switches, 0x05);
+    EXPECT_EQ(read.logPath, "/home/op/live.csv");
+    EXPECT_EQ(read.logToFile, 1);
+    EXPECT_EQ(store.value("Velmora Communication Tool/LIVE/LogPath").toString(),
+              QStringLiteral("/home/op/live.csv"));
+}
+
 TEST_F(SettingsStoreTest, SmallMaxNIsRaisedAndWrittenBackRaised) {
     {
         QSettings store(dir.filePath("settings.ini"), QSettings::IniFormat);

@@ -84,6 +84,32 @@ TEST(CliSetParams, OutcomesOfLabelsAndFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
+        // An empty instrument: nothing to erase, so no question about it.
+        const CliRun r = RunCli("set-params --simulate --sim-records 0 --trace " + c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("send 02") != std::string::npos, c.writes) << r.err;
+    }
+}
+
+// A block that starts a recording erases the one the meter holds: without a terminal to ask on
+// and without --yes nothing is written; --yes writes; a manual start erases nothing yet.
+TEST(CliSetParams, ARecordingHeldIsNotErasedWithoutConsent) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"--start immediately", 1,
+         "the meter holds 9144 records that the new recording would erase", false},
+        {"\"Temp Alarm(L)=-10\"", 1, "nothing was written", false},
+        {"--start immediately --yes", 0, "The meter is recording data...", true},
+        {"--start manual", 0, "To recording data,you must press the button on the meter.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
         const CliRun r = RunCli("set-params --simulate --trace " + c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;

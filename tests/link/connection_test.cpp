@@ -143,6 +143,55 @@ TEST_F(ConnectionTest, ReplugRunsConnectAgainAndOtherDevicesAreIgnored) {
     EXPECT_EQ(ui.messages.back().second, kConnectedOk);
 }
 
+TEST_F(ConnectionTest, WithTwoInstrumentsOnlyTheChosenOneIsReopened) {
+    // The two answer with different record counts, so a reading tells who answered.
+    api.Attach({.productString = "ZELQ4M first", .storedRecords = 11});
+    api.Attach({.productString = "ZELQ4M second", .storedRecords = 22});
+    api.TakeEvents();
+    for (const int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        const int other = 1 - chosen;
+        const int records = chosen == 0 ? 11 : 22;
+        ui.choiceAnswer = chosen;
+        ASSERT_TRUE(link.OnConnect());
+        ASSERT_EQ(state.currentStatus.records(), records);
+
+        // The other one leaves: the library's indices move, the chosen one still answers.
+        api.Unplug(other);
+        for (const DeviceEvent& e : api.TakeEvents())
+            link.OnDeviceChange(e);
+        link.link.CloseLink();
+        EXPECT_TRUE(link.OnRefreshQuery());
+        EXPECT_EQ(state.currentStatus.records(), records);
+        api.Plug(other);
+        api.TakeEvents();
+
+        // The chosen one leaves: the other one never answers in its place.
+        api.Unplug(chosen);
+        for (const DeviceEvent& e : api.TakeEvents())
+            link.OnDeviceChange(e);
+        for (int poll = 0; poll < 3; ++poll) {
+            EXPECT_FALSE(link.OnRefreshQuery());
+            EXPECT_FALSE(state.statusValid); // shown as away
+        }
+        EXPECT_TRUE(link.link.connected);
+        EXPECT_EQ(link.link.devicePath, api.PathOf(chosen));
+
+        // It comes back: reconnected to it without asking which one.
+        ui.choiceNames.clear();
+        ui.messages.clear();
+        api.Plug(chosen);
+        for (const DeviceEvent& e : api.TakeEvents())
+            link.OnDeviceChange(e);
+        EXPECT_TRUE(ui.choiceNames.empty());
+        EXPECT_EQ(ui.messages.back().second, kConnectedOk);
+        EXPECT_TRUE(state.statusValid);
+        EXPECT_EQ(state.currentStatus.records(), records);
+        EXPECT_EQ(link.link.devicePath, api.PathOf(chosen));
+        link.OnDisconnect();
+    }
+}
+
 TEST_F(ConnectionTest, EventsWhileDisconnectedDoNothing) {
     api.Attach();
     for (const DeviceEvent& e : api.TakeEvents())

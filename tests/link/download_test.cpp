@@ -270,12 +270,31 @@ TEST_F(DownloadTest, ACountBeyondTheRecordFileIsCutBeforeTheTransferAndSaid) {
     }
 }
 
+TEST_F(DownloadTest, LeavingTheSaveDialogAsksBeforeTheDownloadIsDropped) {
+    ConnectOne(sim::InstrumentConfig{.storedRecords = 100});
+    ASSERT_TRUE(link.OnDataDownload());
+    ui.questions.clear();
+    // Escape, Cancel on the question (back to the dialog), then a path.
+    ui.saveAnswers = {std::nullopt};
+    ui.savePath = (dir / "rec.VRec").string();
+    ui.answers = {false};
+    EXPECT_TRUE(link.OnRecvTestData());
+    EXPECT_EQ(ui.questions, std::vector<std::string>{kDiscardDownloadQuestion});
+    EXPECT_EQ(ui.saveInitialPaths.size(), 2u);
+    EXPECT_EQ(ui.recordingsLoaded, 1);
+    auto raw = MakeRecordBuffer();
+    EXPECT_EQ(ReadRecordFile(*raw, (dir / "rec.VRec").string()), 8);
+}
+
 TEST_F(DownloadTest, CancelledSaveLeavesTheRecordViewAlone) {
     ConnectOne(sim::InstrumentConfig{.storedRecords = 100});
     const ParamBlock recordBefore = state.recordParams;
     ui.savePath.reset();
     ASSERT_TRUE(link.OnDataDownload());
+    ui.questions.clear();
     EXPECT_FALSE(link.OnRecvTestData());
+    // Escape, then OK on the question: the download is dropped.
+    EXPECT_EQ(ui.questions, std::vector<std::string>{kDiscardDownloadQuestion});
     EXPECT_EQ(ui.saveInitialPaths, std::vector<std::string>{"REC/Untitled"});
     EXPECT_EQ(ui.recordingsLoaded, 0);
     EXPECT_FALSE(frame.recordLoaded);

@@ -10,7 +10,7 @@ public:
     explicit PathlessApi(HidDeviceApi& inner) : inner_(inner) {}
     int GetNumHidDevices(uint16_t v, uint16_t p) override { return inner_.GetNumHidDevices(v, p); }
     HidStatus GetHidString(int i, uint16_t v, uint16_t p, int t, char* b, size_t n) override {
-        return inner_.GetHidString(i, v, p, t, b, n);
+        return t == kHidPathString ? kHidTransferFailed : inner_.GetHidString(i, v, p, t, b, n);
     }
     HidStatus Open(HidHandle* h, int i, uint16_t v, uint16_t p, int n) override {
         return inner_.Open(h, i, v, p, n);

@@ -29,8 +29,15 @@ public:
     // Dialogs and their answers.
     std::vector<std::string> questions;
     bool answerOk = true;
+    // Answers given in turn before answerOk takes over.
+    std::vector<bool> answers;
     bool AskOkCancel(const std::string& text) override {
         questions.push_back(text);
+        if (!answers.empty()) {
+            const bool answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
         return answerOk;
     }
     std::vector<std::string> choiceNames;
@@ -49,8 +56,15 @@ public:
     }
     std::optional<std::string> savePath;
     std::vector<std::string> saveInitialPaths;
+    // Paths given in turn before savePath takes over.
+    std::vector<std::optional<std::string>> saveAnswers;
     std::optional<std::string> AskSavePath(const std::string& initialPath) override {
         saveInitialPaths.push_back(initialPath);
+        if (!saveAnswers.empty()) {
+            const std::optional<std::string> answer = saveAnswers.front();
+            saveAnswers.erase(saveAnswers.begin());
+            return answer;
+        }
         return savePath;
     }
 

@@ -436,3 +436,27 @@ TEST(ParamForm, DefaultCalibrationKeepsTheEditedParameters) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(ParamForm, WouldEraseRecordingOnlyWhenAnImmediateStartMeetsHeldRecords) {
+    const struct {
+        uint8_t startMode;
+        uint16_t held;
+        int erased;
+    } cases[] = {{1, 300, 300}, {1, 0, 0}, {0, 300, 0}, {0, 0, 0}, {1, 65535, 65535}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.startMode) << " " << c.held);
+        ParamBlock block = DefaultParamBlock();
+        block.setU8(param_offset::startMode, c.startMode);
+        StatusBlock status;
+        status.bytes[status_offset::records] = static_cast<uint8_t>(c.held & 0xFF);
+        status.bytes[status_offset::records + 1] = static_cast<uint8_t>(c.held >> 8);
+        ASSERT_EQ(status.records(), c.held);
+        EXPECT_EQ(WouldEraseRecording(block, status), c.erased);
+    }
+}
+
+} // namespace
+} // namespace velmora

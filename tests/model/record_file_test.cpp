@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace velmora {
 namespace {
@@ -174,6 +175,47 @@ TEST_F(RecordFileTest, SaveIntoAMissingFolderOrOverAFolderFails) {
     EXPECT_TRUE(fs::is_directory(Path("occupied/child")));
     EXPECT_FALSE(WriteRecordFile(0, *raw, Path("kind0.VRec"))); // no magic for kind 0
     EXPECT_FALSE(fs::exists(Path("kind0.VRec")));
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Why a file is refused, so a missing file and a broken one read differently; a FIFO or a
+// device is refused at once instead of waiting for a writer that never comes.
+TEST_F(RecordFileTest, ARefusalSaysWhyAndNeverWaits) {
+    Put(Path("foreign.VRec"), {0x99, 0x21, 0x21, 0x30, 1, 2, 3});
+    Put(Path("tiny.VRec"), {0x32, 0x21});
+    ASSERT_EQ(::mkfifo(Path("pipe.VRec").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {Path("missing.VRec"), "No such file or directory"},
+        {Path("foreign.VRec"), "not a record file (unknown kind 0x30212199)"},
+        {Path("tiny.VRec"), "truncated: a 4-byte kind needed, 2 bytes present"},
+        {Path("pipe.VRec"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {dir_.string(), "a folder, not a record file"},
+    };
+    auto back = MakeRecordBuffer();
+    back->bytes[0] = 0x5A;
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_EQ(ReadRecordFile(*back, c.path, &reason), 0) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+    }
+    EXPECT_EQ(back->bytes[0], 0x5A);
+    // A link to a record file reads as the file.
+    auto raw = PatternRecording(8, 5);
+    ASSERT_TRUE(WriteRecordFile(8, *raw, Path("real.VRec")));
+    fs::create_symlink(Path("real.VRec"), Path("link.VRec"));
+    std::string reason;
+    EXPECT_EQ(ReadRecordFile(*back, Path("link.VRec"), &reason), 8);
+    EXPECT_EQ(reason, "");
 }
 
 } // namespace

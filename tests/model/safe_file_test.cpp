@@ -209,3 +209,52 @@ TEST_F(SafeFileTest, AFileSizeLimitIsAnOrdinaryFailedSave) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+// SIGINT or SIGTERM during a save ends the process as the signal would, and takes the
+// temporary file with it; the earlier file stays. Hard links and symbolic links to one file are
+// the same file, which no command writes over.
+class SafeFileSignalTest : public SafeFileTest {};
+
+TEST_F(SafeFileSignalTest, AnInterruptedSaveLeavesNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const std::string path = Path("kept.xlsx");
+        Put(path, "earlier");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SafeFileWriter writer;
+            if (writer.Begin(path) != SafeFileStatus::Ok)
+                ::_exit(3);
+            writer.Write("half", 4);
+            ::raise(signal);
+            ::_exit(4); // not reached: the signal ends the process
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(Text(path), "earlier");
+        EXPECT_EQ(Entries(dir_), std::vector<std::string>{"kept.xlsx"});
+    }
+}
+
+TEST_F(SafeFileSignalTest, SameFileThroughLinks) {
+    Put(Path("a.VRec"), "x");
+    Put(Path("b.VRec"), "x");
+    fs::create_symlink(Path("a.VRec"), Path("soft.VRec"));
+    fs::create_hard_link(Path("a.VRec"), Path("hard.VRec"));
+    EXPECT_TRUE(IsSameFile(Path("a.VRec"), Path("a.VRec")));
+    EXPECT_TRUE(IsSameFile(Path("a.VRec"), Path("soft.VRec")));
+    EXPECT_TRUE(IsSameFile(Path("hard.VRec"), Path("soft.VRec")));
+    EXPECT_TRUE(IsSameFile(Path("a.VRec"), dir_.string() + "/./a.VRec"));
+    EXPECT_FALSE(IsSameFile(Path("a.VRec"), Path("b.VRec")));
+    EXPECT_FALSE(IsSameFile(Path("a.VRec"), Path("missing.VRec")));
+    EXPECT_FALSE(IsSameFile(Path("missing.VRec"), Path("missing.VRec")));
+}
+
+} // namespace
+} // namespace velmora

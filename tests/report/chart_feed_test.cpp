@@ -229,6 +229,40 @@ TEST(ChannelSwitchesTest, ShownChannelsAndTheLastSwitch) {
     EXPECT_TRUE(sw.ticked[3]);
 }
 
+TEST(ChannelSwitchesTest, ALoadOfAnotherKindKeepsOneChannelShown) {
+    // Temp unticked on kind 5 (switch 0 of its list), then a kind 6 recording with one switch.
+    ChannelSwitches sw;
+    ASSERT_TRUE(sw.Set(0, false, ChannelListOf(5).size()));
+    sw.KeepOneTicked(ChannelListOf(6).size());
+    EXPECT_TRUE(sw.ticked[0]);
+    EXPECT_EQ(ShownChannels(6, sw)[static_cast<size_t>(ChannelListOf(6)[0])], true);
+    // Something ticked among the kind's switches: nothing changes.
+    ChannelSwitches four;
+    ASSERT_TRUE(four.Set(0, false, 4));
+    const auto before = four.ticked;
+    four.KeepOneTicked(4);
+    EXPECT_EQ(four.ticked, before);
+}
+
+TEST(ZoomListsTest, TheNearestItemToAMouseZoom) {
+    // X: factors 10, 5, 2, 1, 0.5, 0.2, 0.1 of spanBase 100.
+    const struct {
+        int span;
+        int item;
+    } xs[] = {{100, 3}, {64, 4}, {140, 3}, {150, 2}, {1000, 0}, {5000, 0}, {9, 6}, {30, 5}};
+    for (const auto& c : xs)
+        EXPECT_EQ(NearestXZoomItem(100.0f, c.span), c.item) << c.span;
+    EXPECT_EQ(NearestXZoomItem(0.0f, 10), kXZoomRestore);
+    // Y: factors 1, 1.2, 1.5, 2, 4, 8, 16 of the stored range 0..100.
+    const YScale stored{0, 100};
+    const struct {
+        float min, max;
+        int item;
+    } ys[] = {{0, 100, 0}, {10, 90, 1}, {20, 70, 3}, {40, 45, 6}, {-50, 150, 0}, {30, 55, 4}};
+    for (const auto& c : ys)
+        EXPECT_EQ(NearestYZoomItem(stored, c.min, c.max), c.item) << c.min << ".." << c.max;
+}
+
 TEST(LegendRowsTest, RowsByKind) {
     struct Case {
         int kind;
@@ -249,6 +283,35 @@ TEST(LegendRowsTest, RowsByKind) {
             rows.push_back(r.row);
         EXPECT_EQ(rows, c.rows) << c.kind;
         EXPECT_EQ(LegendPanelRows(c.kind), c.panelRows) << c.kind;
+    }
+}
+
+} // namespace
+} // namespace velmora::report
+
+namespace velmora::report {
+namespace {
+
+// A picture shows the whole x range: the span covers it (no scrolling), ticks a sixth of it.
+TEST(WholeRangeX, CoversTheFeedsRange) {
+    struct Case {
+        float xMin, xMax;
+        int span, tickStep;
+    };
+    const Case cases[] = {
+        {0, 9143, 9143, 1524},
+        {0, 6, 6, 1},
+        {0, 0, 1, 1},
+        {0, 100.5f, 101, 17},
+    };
+    for (const Case& c : cases) {
+        ChartFeed feed;
+        feed.xMin = c.xMin;
+        feed.xMax = c.xMax;
+        const XZoom zoom = WholeRangeX(feed);
+        EXPECT_EQ(zoom.span, c.span) << c.xMax;
+        EXPECT_EQ(zoom.tickStep, c.tickStep) << c.xMax;
+        EXPECT_GE(static_cast<double>(zoom.span), static_cast<double>(c.xMax - c.xMin));
     }
 }
 

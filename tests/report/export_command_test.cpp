@@ -1,6 +1,7 @@
 // `velmora-cli export`: a record file, a range, the messages and exit statuses; as a function
 // and once as the tool run by a person.
 #include "cli/export_command.h"
+#include "cli/rows_command.h"
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
 #include "scratch_dir.h"
@@ -45,10 +46,11 @@ protected:
         lastDay.days = 1;
         lastDay.now = LocalText(whole.Times()[5]);
     }
-    int Run(const std::string& file, const std::string& path, const cli::RangeOptions& range) {
+    int Run(const std::string& file, const std::string& path, const cli::RangeOptions& range,
+            const cli::ExportOptions& options = {}) {
         out.str("");
         err.str("");
-        return cli::RunExportCommand(file, path, range, out, err);
+        return cli::RunExportCommand(file, path, range, options, out, err);
     }
     // The list in the workbook holds the last three rows of the recording.
     void ExpectLastDay(const std::string& path) {
@@ -113,14 +115,74 @@ TEST_F(ExportCommandTest, FailuresGoToTheErrorStream) {
         {recordFile, dir.File(".xls"), {}, 2, "velmora-cli export: "},
         {recordFile, dir.File("x.xls"), twoRanges, 2, ""},
     };
+    cli::ExportOptions replace;
+    replace.yes = true;
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(c.file, c.out, c.range), c.status) << c.out;
+        EXPECT_EQ(Run(c.file, c.out, c.range, replace), c.status) << c.out;
         EXPECT_EQ(out.str(), "");
         EXPECT_FALSE(err.str().empty());
         EXPECT_EQ(err.str().substr(0, c.error.size()), c.error);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.xls")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("report")));
+}
+
+// The record file is never the output, through any link; an existing output is replaced only
+// with --yes or the operator's consent on a terminal, and a refusal comes before any work.
+TEST_F(ExportCommandTest, NeverWritesOverItsInputOrAnUnconfirmedFile) {
+    const std::string original = ReadBytes(recordFile);
+    std::filesystem::create_symlink(recordFile, dir.File("link.VRec"));
+    cli::ExportOptions yes;
+    yes.yes = true;
+    for (const std::string& target : {recordFile, dir.File("link.VRec")}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(Run(recordFile, target, {}, yes), 1);
+        EXPECT_NE(err.str().find("is the record file"), std::string::npos) << err.str();
+        EXPECT_EQ(ReadBytes(recordFile), original);
+    }
+
+    const std::string path = dir.File("earlier.txt");
+    testing::WriteBytes(path, "earlier");
+    struct Case {
+        bool yes;
+        const char* answer; // null: no terminal to ask on
+        int status;
+        bool replaced;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, nullptr, 1, false, "exists; give --yes to replace it"},
+        {false, "n\n", 1, false, "was kept"},
+        {false, "", 1, false, "was kept"},
+        {false, "y\n", 0, true, "already exists. Replace it? [y/N] "},
+        {true, nullptr, 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == nullptr ? "no terminal" : c.answer);
+        testing::WriteBytes(path, "earlier");
+        std::istringstream terminal(c.answer == nullptr ? "" : c.answer);
+        cli::ExportOptions options;
+        options.yes = c.yes;
+        options.terminal = c.answer == nullptr ? nullptr : &terminal;
+        // The refusal comes before the record file is read: a missing one is not noticed.
+        const std::string input = c.replaced ? recordFile : dir.File("missing.VRec");
+        EXPECT_EQ(Run(input, path, {}, options), c.status) << err.str();
+        EXPECT_EQ(ReadBytes(path) == "earlier", !c.replaced);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+    }
+}
+
+// --format chooses the file's kind whatever the name; csv is the list as `rows --csv`.
+TEST_F(ExportCommandTest, FormatOptionChoosesTheKind) {
+    cli::ExportOptions csv;
+    csv.format = ExportFormat::Csv;
+    const std::string path = dir.File("list.txt");
+    ASSERT_EQ(Run(recordFile, path, {}, csv), 0) << err.str();
+    EXPECT_EQ(ReadBytes(path), cli::RowsCsv(whole));
+    cli::ExportOptions xlsx;
+    xlsx.format = ExportFormat::XmlWorkbook;
+    ASSERT_EQ(Run(recordFile, dir.File("book"), {}, xlsx), 0) << err.str();
+    EXPECT_EQ(ReadBytes(dir.File("book")).substr(0, 2), "PK");
 }
 
 TEST_F(ExportCommandTest, ToolTakesTheRangeOptionsOfRows) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads a workbook with an independent reader and prints its content as JSON.
 
-.xls through xlrd, .xlsx through openpyxl. Output: {"sheets": [{"name", "rows"}]} where each
+.xls through xlrd, .xlsx through openpyxl; and the export's other files as one sheet: .csv
+through Python's csv module (UTF-8), .txt as UTF-16 lines of comma-separated cells. Output: {"sheets": [{"name", "rows"}]} where each
 row is a list of cells, each null (empty), {"n": number} or {"s": text}.
 """
 import json
@@ -55,9 +56,38 @@ def read_xlsx(path):
     return sheets
 
 
+def cells(values):
+    return [{"s": v} if v != "" else None for v in values]
+
+
+def read_csv(path):
+    import csv
+    with open(path, newline="", encoding="utf-8", errors="strict") as f:
+        return [{"name": "csv", "rows": [cells(row) for row in csv.reader(f, strict=True)]}]
+
+
+def read_text(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"\xff\xfe"):
+        raise ValueError("no byte order mark")
+    text = data[2:].decode("utf-16-le", errors="strict")
+    if not text.endswith("\r\n"):
+        raise ValueError("last line not ended")
+    lines = text[:-2].split("\r\n")
+    return [{"name": "text", "rows": [cells(line.split(",")) for line in lines]}]
+
+
 def main():
     path = sys.argv[1]
-    sheets = read_xlsx(path) if path.lower().endswith(".xlsx") else read_xls(path)
+    lower = path.lower()
+    if lower.endswith(".xlsx"):
+        sheets = read_xlsx(path)
+    elif lower.endswith(".csv"):
+        sheets = read_csv(path)
+    elif lower.endswith(".txt"):
+        sheets = read_text(path)
+    else:
+        sheets = read_xls(path)
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 
 

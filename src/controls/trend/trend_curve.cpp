@@ -21,10 +21,16 @@ CurveLayout TrendState::ComputeCurve(int channel) const {
     out.points.reserve(static_cast<std::size_t>(std::min(visibleCount, plotWidth * 2 + 2)));
     Point prev{};
     bool started = false;
+    bool pendingRun = false;
     for (int k = first; k < end; ++k) {
         // A value that is not a finite number has no row: the curve passes over it.
         const float value = Value(channel, k);
         if (!std::isfinite(value)) {
+            // With breaks at gaps the curve stops here and the next number starts anew.
+            if (breakAtGaps && started) {
+                started = false;
+                pendingRun = true;
+            }
             continue;
         }
         const int x = ColumnOfX(RawXPosition(k));
@@ -32,6 +38,10 @@ CurveLayout TrendState::ComputeCurve(int channel) const {
             continue; // same column: skipped completely
         }
         const int y = RowOf(channel, value);
+        if (pendingRun) {
+            out.runStarts.push_back(out.points.size());
+            pendingRun = false;
+        }
         out.points.push_back({x, y});
         if (started && r > 0 &&
             (std::abs(x - prev.x) > r || (x == prev.x && std::abs(y - prev.y) > r))) {

@@ -320,25 +320,32 @@ void TrendRenderer::DrawCurve(QPainter& p, const TrendState& s, int channel) {
     const QPen pen = MakePen(ch.colour, ch.penWidth, ch.penStyle);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    if (curve.points.size() >= 2) {
-        if (pen.width() <= 1) {
-            // One pixel: a polyline, so that a styled pen's pattern runs on along the curve.
-            QPolygon poly;
-            poly.reserve(static_cast<qsizetype>(curve.points.size()));
-            for (const Point& pt : curve.points) {
-                poly.append(QPoint(pt.x, pt.y));
+    // Each run of points is one line; runs start at the first point and after every gap.
+    std::size_t runBegin = 0;
+    for (std::size_t r = 0; r <= curve.runStarts.size(); ++r) {
+        const std::size_t runEnd =
+            r < curve.runStarts.size() ? curve.runStarts[r] : curve.points.size();
+        if (runEnd >= runBegin + 2) {
+            if (pen.width() <= 1) {
+                // One pixel: a polyline, so that a styled pen's pattern runs on along the curve.
+                QPolygon poly;
+                poly.reserve(static_cast<qsizetype>(runEnd - runBegin));
+                for (std::size_t i = runBegin; i < runEnd; ++i) {
+                    poly.append(QPoint(curve.points[i].x, curve.points[i].y));
+                }
+                p.drawPolyline(poly);
+            } else {
+                QVector<QLine> segments;
+                segments.reserve(static_cast<qsizetype>(runEnd - runBegin));
+                for (std::size_t i = runBegin + 1; i < runEnd; ++i) {
+                    const Point& a = curve.points[i - 1];
+                    const Point& b = curve.points[i];
+                    segments.append(QLine(a.x, a.y, b.x, b.y));
+                }
+                p.drawLines(segments);
             }
-            p.drawPolyline(poly);
-        } else {
-            QVector<QLine> segments;
-            segments.reserve(static_cast<qsizetype>(curve.points.size()));
-            for (std::size_t i = 1; i < curve.points.size(); ++i) {
-                const Point& a = curve.points[i - 1];
-                const Point& b = curve.points[i];
-                segments.append(QLine(a.x, a.y, b.x, b.y));
-            }
-            p.drawLines(segments);
         }
+        runBegin = runEnd;
     }
     const int r = s.markerRadius;
     for (const Point& m : curve.markers) {

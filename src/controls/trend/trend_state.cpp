@@ -310,6 +310,15 @@ int TrendState::SetMarkerRadius(int radius) {
     return prev;
 }
 
+bool TrendState::SetBreakAtGaps(bool flag) {
+    const bool prev = breakAtGaps;
+    breakAtGaps = flag;
+    if (prev != flag) {
+        RequestRefresh();
+    }
+    return prev;
+}
+
 bool TrendState::ShowAxisTitles(bool flag) {
     const bool prev = axisTitlesShown;
     axisTitlesShown = flag;

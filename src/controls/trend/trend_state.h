@@ -132,7 +132,9 @@ struct TitleText {
 
 struct CurveLayout {
     int channel = 0;
-    std::vector<Point> points;  // the first is the start, each further one a line to it
+    std::vector<Point> points; // the first is the start, each further one a line to it
+    // Points that start a new line instead (after a gap, when the chart breaks at gaps).
+    std::vector<std::size_t> runStarts;
     std::vector<Point> markers; // centres of marker circles
     bool selectedReached = false;
     Point selected;
@@ -202,6 +204,9 @@ public:
     bool ShowChannel(int channel, bool flag);
     bool SetStacked(bool flag);
     int SetMarkerRadius(int radius);
+    // Whether a sample that is not a finite number ends the curve (the next number starts a
+    // new one) instead of being passed over; returns prev; refreshes on change.
+    bool SetBreakAtGaps(bool flag);
     bool ShowAxisTitles(bool flag);
     bool SetDualAxis(bool flag);
     int SetAxisChannel(int side, int channel);
@@ -306,6 +311,7 @@ public:
     QString timeFormat = QStringLiteral("%y-%m-%d %H:%M:%S");
     int labelLines = 1;
     int markerRadius = 0;
+    bool breakAtGaps = false;
     bool axisTitlesShown = true;
     bool dualAxis = false;
     std::array<int, 2> axisChannel{-1, -1};

@@ -121,6 +121,11 @@ int CTrendWave::SetMarkerRadius(int radius) {
     Apply();
     return r;
 }
+bool CTrendWave::SetBreakAtGaps(bool flag) {
+    const bool r = state_.SetBreakAtGaps(flag);
+    Apply();
+    return r;
+}
 bool CTrendWave::ShowAxisTitles(bool flag) {
     const bool r = state_.ShowAxisTitles(flag);
     Apply();

@@ -59,6 +59,8 @@ public:
     bool ShowChannel(int channel, bool flag);
     bool SetStacked(bool flag);
     int SetMarkerRadius(int radius);
+    // A non-number sample ends the curve instead of being passed over (off by default).
+    bool SetBreakAtGaps(bool flag);
     bool ShowAxisTitles(bool flag);
     bool SetDualAxis(bool flag);
     int SetAxisChannel(int side, int channel);

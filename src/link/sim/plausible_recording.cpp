@@ -47,11 +47,11 @@ std::vector<uint8_t> PlausibleKind8Samples(size_t count, uint32_t seed) {
     return out;
 }
 
-ParamBlock PlausibleKind8Params(uint16_t count, uint32_t startTime, uint8_t intervalSeconds) {
+ParamBlock PlausibleKind8Params(uint16_t count, uint32_t startTime, uint8_t intervalSeconds,
+                                std::string_view serial) {
     ParamBlock p;
     p.setU8(param_offset::address, 1);
-    const char serial[] = "ZQ40012345";
-    for (size_t i = 0; i < kSerialNumberLength; ++i)
+    for (size_t i = 0; i < kSerialNumberLength && i < serial.size(); ++i)
         p.setU8(param_offset::serialNumber + i, static_cast<uint8_t>(serial[i]));
     const char name[] = "Office";
     for (size_t i = 0; name[i] != '\0'; ++i)

@@ -5,6 +5,7 @@
 #include "model/param_block.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace velmora::sim {
@@ -13,7 +14,9 @@ namespace velmora::sim {
 std::vector<uint8_t> PlausibleKind8Samples(size_t count, uint32_t seed);
 
 // A kind 8 parameter block in host order describing a recording of `count` samples that
-// started at `startTime` (wall-clock seconds), one sample per `intervalSeconds`.
-ParamBlock PlausibleKind8Params(uint16_t count, uint32_t startTime, uint8_t intervalSeconds);
+// started at `startTime` (wall-clock seconds), one sample per `intervalSeconds`, with this
+// serial number (its first 10 characters).
+ParamBlock PlausibleKind8Params(uint16_t count, uint32_t startTime, uint8_t intervalSeconds,
+                                std::string_view serial = "ZQ40012345");
 
 } // namespace velmora::sim

@@ -36,14 +36,24 @@ SimulatedInstrument::SimulatedInstrument(LinkClock& clock, InstrumentConfig conf
     const int64_t now = clock_.NowCalendarSeconds();
     const uint32_t start =
         count > 0 ? InstrumentTimeAt(now - int64_t{count} * kDefaultIntervalSeconds, kKind) : 0;
-    recordParams =
-        PlausibleKind8Params(static_cast<uint16_t>(count), start, kDefaultIntervalSeconds);
+    recordParams = PlausibleKind8Params(static_cast<uint16_t>(count), start,
+                                        kDefaultIntervalSeconds, config_.serialNumber);
     samples = PlausibleKind8Samples(static_cast<size_t>(count), config_.seed);
     currentParams = recordParams;
     currentParams.setU32(param_offset::startTime, 0);
     currentParams.setTestRecords(0);
     if (count == 0)
         stateBits = kStateHoldsParams;
+}
+
+InstrumentConfig NumberedInstrumentConfig(int number) {
+    InstrumentConfig config;
+    const int n = std::max(number, 1);
+    config.productString = "ZELQ4M Meter " + std::to_string(n);
+    config.seed = kDefaultSeed + static_cast<uint32_t>(n - 1);
+    config.serialNumber = "ZQ" + std::to_string(40012345 + (n - 1));
+    config.readingVariant = n - 1;
+    return config;
 }
 
 void SimulatedInstrument::ResetSequences() {
@@ -57,11 +67,17 @@ uint32_t SimulatedInstrument::ClockNow() {
 }
 
 StatusBlock SimulatedInstrument::StatusNow() {
-    const double s = static_cast<double>(clock_.NowMs() - startMs_) / 1000.0;
-    const double temp = 22.5 + 1.2 * std::sin(s / 900.0) + 0.1 * std::sin(s / 37.0);
-    const double humi = 45.0 - 4.0 * std::sin(s / 900.0) + 0.3 * std::sin(s / 53.0);
-    const double press = 1013.0 + 2.0 * std::sin(s / 3600.0);
-    const double co2 = 650.0 + 120.0 * std::sin(s / 1200.0) + 5.0 * std::sin(s / 41.0);
+    // Variant 0 keeps the first instrument's course; the others are shifted in level and in
+    // time, each by its own amount, and stay within an office's range.
+    const int v = config_.readingVariant;
+    const double shift = 517.0 * v;
+    const double s = static_cast<double>(clock_.NowMs() - startMs_) / 1000.0 + shift;
+    const double level = static_cast<double>((v * 7) % 9 - (v == 0 ? 0 : 4));
+    const double temp = 22.5 + 0.3 * level + 1.2 * std::sin(s / 900.0) + 0.1 * std::sin(s / 37.0);
+    const double humi = 45.0 - 1.5 * level - 4.0 * std::sin(s / 900.0) + 0.3 * std::sin(s / 53.0);
+    const double press = 1013.0 - 0.5 * level + 2.0 * std::sin(s / 3600.0);
+    const double co2 =
+        650.0 + 25.0 * level + 120.0 * std::sin(s / 1200.0) + 5.0 * std::sin(s / 41.0);
 
     StatusBlock st;
     uint8_t* b = st.bytes.data();

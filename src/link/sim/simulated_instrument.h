@@ -21,6 +21,8 @@ constexpr size_t kDefaultReportLength = 65; // report ID + 64
 constexpr int kDefaultStoredRecords = 9144;
 constexpr uint32_t kDefaultSeed = 20261215;
 constexpr uint8_t kDefaultIntervalSeconds = 60;
+// The serial number of the first simulated instrument; the others count on from it.
+constexpr const char* kDefaultSerialNumber = "ZQ40012345";
 
 struct InstrumentConfig {
     std::string productString = "ZELQ4M Meter";
@@ -37,7 +39,17 @@ struct InstrumentConfig {
     int64_t clockOffsetSeconds = 0;
     // Keep every output report received, for inspection.
     bool keepReports = true;
+    // The serial number in its parameter blocks (up to 10 characters).
+    std::string serialNumber = kDefaultSerialNumber;
+    // Which course its live readings take: 0 is the first instrument's; each other number
+    // gives other levels and phases, so that several instruments read differently.
+    int readingVariant = 0;
 };
+
+// The configuration of simulated instrument `number` (counted from 1) as the programs attach
+// them with --simulate: its own product string, recording, serial number and live readings;
+// instrument 1 has the default serial number and readings.
+InstrumentConfig NumberedInstrumentConfig(int number);
 
 class SimulatedInstrument {
 public:

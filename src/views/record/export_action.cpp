@@ -13,6 +13,8 @@ QString DefaultSuffixOf(const QString& filter) {
         return QStringLiteral("txt");
     if (filter == QLatin1String(kExportFilterXmlWorkbook))
         return QStringLiteral("xlsx");
+    if (filter == QLatin1String(kExportFilterCsv))
+        return QStringLiteral("csv");
     return QStringLiteral("xls");
 }
 
@@ -21,9 +23,9 @@ QString DefaultSuffixOf(const QString& filter) {
 void SetupExportDialog(QFileDialog& dialog, const std::string& proposed) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QString::fromLatin1(kExportFilterWorkbook),
-                           QString::fromLatin1(kExportFilterText),
-                           QString::fromLatin1(kExportFilterXmlWorkbook)});
+    dialog.setNameFilters(
+        {QString::fromLatin1(kExportFilterWorkbook), QString::fromLatin1(kExportFilterText),
+         QString::fromLatin1(kExportFilterXmlWorkbook), QString::fromLatin1(kExportFilterCsv)});
     dialog.selectNameFilter(QString::fromLatin1(kExportFilterWorkbook));
     dialog.setDefaultSuffix(QStringLiteral("xls"));
     // A name typed without extension takes the chosen kind's.
@@ -42,8 +44,11 @@ void SetupExportDialog(QFileDialog& dialog, const std::string& proposed) {
 std::optional<std::string> FileDialogExportPort::ChooseExportPath(const std::string& proposed) {
     QFileDialog dialog(parent_);
     SetupExportDialog(dialog, proposed);
+    chosenFormat_.reset();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
+    if (dialog.selectedNameFilter() == QLatin1String(kExportFilterCsv))
+        chosenFormat_ = ExportFormat::Csv;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;

@@ -116,5 +116,39 @@ TEST(TrendRobustness, NonFiniteSampleDrawsNoSpike) {
     EXPECT_GT(CountColour(w.Image(), s.CurveArea(), 0x0000FF), 100);
 }
 
+// A chart that breaks at gaps draws no line across a stretch of non-numbers: the curve
+// stops before it and starts again after it, and passing over stays the default.
+TEST(TrendRobustness, BreakAtGapsStopsTheCurve) {
+    for (bool breaks : {false, true}) {
+        TrendState s;
+        FillState(s, 1, 41, [](int, int i) { return i >= 15 && i < 25 ? kNaN : 50.0f; });
+        s.SetBreakAtGaps(breaks);
+        s.SetChannelRange(0, 0, 100);
+        s.Layout(ClientForPlot(400, 200));
+        s.SetXRange(0, 40);
+        s.SetXSpan(40);
+        const CurveLayout curve = s.ComputeCurve(0);
+        EXPECT_EQ(curve.points.size(), 31u);
+        EXPECT_EQ(curve.runStarts,
+                  breaks ? std::vector<std::size_t>{15} : std::vector<std::size_t>{});
+    }
+    CTrendWave w(nullptr, 711);
+    w.resize(600, 300);
+    FillChart(w, 1, 41, [](int, int i) { return i >= 15 && i < 25 ? kNaN : 30.0f; });
+    w.SetBreakAtGaps(true);
+    w.SetChannelColor(0, 0x0000FF);
+    w.SetChannelRange(0, 0, 100);
+    w.SetXRange(0, 40);
+    w.SetXSpan(40);
+    w.EnableRefresh(true);
+    const TrendState& st = w.State();
+    const int left = st.ColumnOfX(16) + 2;
+    const int right = st.ColumnOfX(23) - 2;
+    EXPECT_EQ(
+        CountColour(w.Image(), Rect{left, st.plotRect.top, right, st.plotRect.bottom}, 0x0000FF),
+        0);
+    EXPECT_GT(CountColour(w.Image(), st.CurveArea(), 0x0000FF), 100);
+}
+
 } // namespace
 } // namespace velmora::trend

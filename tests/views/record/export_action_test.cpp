@@ -2,6 +2,7 @@
 #include "model/recording_fixture.h"
 #include "views/record/export_action.h"
 
+#include "model/record_file.h"
 #include "model/record_set.h"
 
 #include <QApplication>
@@ -36,13 +37,14 @@ struct TempFolder {
     }
 };
 
-TEST(ExportDialog, OffersThreeKindsAndAsksBeforeOverwriting) {
+TEST(ExportDialog, OffersFourKindsAndAsksBeforeOverwriting) {
     TempFolder dir;
     QFileDialog dialog;
     SetupExportDialog(dialog, (dir.path / "Cold room.xls").string());
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.nameFilters(),
-              (QStringList{"Excel File(*.xls)", "Text File(*.txt)", "Excel Workbook(*.xlsx)"}));
+              (QStringList{"Excel File(*.xls)", "Text File(*.txt)", "Excel Workbook(*.xlsx)",
+                           "CSV File (UTF-8)(*.csv)"}));
     EXPECT_EQ(dialog.selectedNameFilter(), "Excel File(*.xls)");
     EXPECT_EQ(dialog.defaultSuffix(), "xls");
     EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
@@ -51,6 +53,7 @@ TEST(ExportDialog, OffersThreeKindsAndAsksBeforeOverwriting) {
     const std::pair<const char*, const char*> suffixes[] = {
         {"Text File(*.txt)", "txt"},
         {"Excel Workbook(*.xlsx)", "xlsx"},
+        {"CSV File (UTF-8)(*.csv)", "csv"},
         {"Excel File(*.xls)", "xls"},
     };
     for (const auto& [filter, suffix] : suffixes) {
@@ -95,6 +98,39 @@ TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
     });
     EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Cancelled);
     EXPECT_EQ(messages.shown.size(), 1u);
+
+    // The CSV filter writes UTF-8 comma-separated values, even under a ".txt" name, which the
+    // text filter would write as UTF-16.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter("CSV File (UTF-8)(*.csv)");
+        dialog->selectFile("list.txt");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
+    std::ifstream csv(dir.path / "list.txt", std::ios::binary);
+    std::string firstLine;
+    std::getline(csv, firstLine);
+    std::string header;
+    for (size_t c = 0; c < table.columnCount(); ++c)
+        header += (c > 0 ? "," : "") + table.HeaderText(c);
+    EXPECT_EQ(firstLine, header);
+
+    // The record file being shown is never written over.
+    const std::string recordPath = request.recordPath;
+    ASSERT_TRUE(WriteRecordFile(8, *raw, recordPath));
+    const auto before = std::filesystem::file_size(recordPath);
+    QTimer::singleShot(0, [recordPath] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter("Text File(*.txt)");
+        dialog->selectFile(QString::fromStdString(recordPath));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Failed);
+    EXPECT_EQ(std::filesystem::file_size(recordPath), before);
+    EXPECT_EQ(messages.shown.back(), "File:" + recordPath + "\nExport Failed!");
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+// The monitor's own costs for 16 instruments:
+//  - one scrape: a client's GET /metrics over loopback (a fresh connection each time, as
+//    the worst case) answered from the page of 16 instruments;
+//  - the page itself;
+//  - one poll of all 16 (status exchanges with the simulated instruments, snapshots, CSV
+//    lines, the page rebuilt) against the 16 status exchanges alone: the difference is the
+//    monitor's work beyond the exchanges, once per interval.
+#include "monitor/metrics_endpoint.h"
+#include "monitor/metrics_text.h"
+#include "monitor/monitor_core.h"
+#include "monitor/reading_log_file.h"
+
+#include "link/hid_link.h"
+#include "link/manual_link_clock.h"
+#include "link/report_ids.h"
+#include "link/sim/simulated_device_api.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace velmora;
+using namespace velmora::monitor;
+
+constexpr int kInstruments = 16;
+
+// 16 simulated instruments taken up by a first poll.
+struct Sixteen {
+    Sixteen() {
+        clock.KeepSleeps(false);
+        for (int i = 1; i <= kInstruments; ++i) {
+            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i);
+            config.keepReports = false;
+            api.Attach(config);
+        }
+        api.TakeEvents();
+        poller.PollAll();
+        poller.TakeEvents();
+    }
+    ManualLinkClock clock{1'000'000};
+    sim::SimulatedDeviceApi api{clock};
+    InstrumentPoller poller{api, clock};
+};
+
+bool Scrape(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    static const std::string request =
+        "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ok = ok && send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+                   static_cast<ssize_t>(request.size());
+    char buffer[65536];
+    size_t total = 0;
+    for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        total += static_cast<size_t>(n);
+    close(fd);
+    return ok && total > 0;
+}
+
+void BM_ScrapeOf16Instruments(benchmark::State& state) {
+    Sixteen sixteen;
+    MetricsEndpoint endpoint;
+    std::string error;
+    if (!endpoint.Start({"127.0.0.1", 0}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    endpoint.SetText(MetricsText(sixteen.poller.Snapshots()));
+    for (auto _ : state) {
+        if (!Scrape(endpoint.port())) {
+            state.SkipWithError("scrape failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScrapeOf16Instruments)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_MetricsPageOf16Instruments(benchmark::State& state) {
+    Sixteen sixteen;
+    const std::vector<InstrumentSnapshot> all = sixteen.poller.Snapshots();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MetricsText(all));
+}
+BENCHMARK(BM_MetricsPageOf16Instruments)->Unit(benchmark::kMicrosecond);
+
+void BM_PollOf16Instruments(benchmark::State& state) {
+    Sixteen sixteen;
+    MetricsEndpoint endpoint; // not serving: SetText alone, as the poller does it
+    ReadingLogFile log;
+    std::string error;
+    log.Open("/dev/null", error);
+    MonitorCore core(sixteen.poller, {&endpoint, &log, {}});
+    for (auto _ : state) {
+        core.Cycle();
+        sixteen.clock.Advance(1000);
+    }
+}
+BENCHMARK(BM_PollOf16Instruments)->Unit(benchmark::kMicrosecond);
+
+void BM_StatusExchangesOf16Instruments(benchmark::State& state) {
+    Sixteen sixteen;
+    std::vector<std::unique_ptr<HidLink>> links;
+    for (int i = 0; i < kInstruments; ++i) {
+        links.push_back(std::make_unique<HidLink>(sixteen.api, sixteen.clock));
+        links.back()->selectedIndex = i;
+        links.back()->EnsureOpen();
+    }
+    for (auto _ : state) {
+        for (auto& link : links)
+            benchmark::DoNotOptimize(link->FetchReport(report_id::kStatus));
+        sixteen.clock.Advance(1000);
+    }
+}
+BENCHMARK(BM_StatusExchangesOf16Instruments)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,58 @@
+// `velmora-cli monitor`: the long-running service of every attached instrument.
+#include "commands.h"
+#include "global_options.h"
+#include "monitor_run.h"
+#include "number_check.h"
+
+#include "monitor/listen_address.h"
+
+#include <memory>
+
+namespace velmora::cli {
+
+void AddMonitorCommand(CLI::App& app, CliContext& context) {
+    // Lives as long as the command's callback, which holds it.
+    auto owned = std::make_shared<MonitorCommandOptions>();
+    MonitorCommandOptions& options = *owned;
+    options.listen = monitor::kDefaultListenAddress;
+    CLI::App* command = app.add_subcommand(
+        "monitor", "poll every attached instrument and serve its readings as metrics (runs until "
+                   "stopped)");
+    command
+        ->add_option("--interval", options.intervalSeconds,
+                     "seconds between two polls of every instrument (default 10)")
+        ->type_name("SECONDS")
+        ->check(WholeNumber(1, kMaxMonitorIntervalSeconds));
+    command
+        ->add_option("--listen", options.listen,
+                     "address of the metrics endpoint GET /metrics (default 127.0.0.1:9474; "
+                     "0.0.0.0:PORT for every interface, port 0 for any free port)")
+        ->type_name("ADDRESS:PORT");
+    command
+        ->add_option("--log", options.log,
+                     "append one CSV line per reading to this file (base units)")
+        ->type_name("FILE.csv");
+    command->add_flag("-v,--verbose", options.verbose,
+                      "one line per poll and instrument on standard error");
+    command->add_option("--mqtt", options.mqtt, "publish to this MQTT broker")
+        ->type_name("HOST[:PORT]")
+        ->group("MQTT options");
+    command->add_option("--mqtt-user", options.mqttUser, "the broker's user name")
+        ->type_name("NAME")
+        ->group("MQTT options");
+    command
+        ->add_option("--mqtt-password-file", options.mqttPasswordFile,
+                     "file holding the broker's password (else VELMORA_MQTT_PASSWORD)")
+        ->type_name("FILE")
+        ->group("MQTT options");
+    command
+        ->add_option("--mqtt-cafile", options.mqttCafile,
+                     "CA certificate of the broker: connect with TLS")
+        ->type_name("FILE")
+        ->group("MQTT options");
+    AddSimulationOptions(*command, context.instrument);
+    command->callback(
+        [&context, owned] { context.status = RunMonitor(context.instrument, *owned); });
+}
+
+} // namespace velmora::cli

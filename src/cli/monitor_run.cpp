@@ -1,0 +1,227 @@
+#include "monitor_run.h"
+
+#include "link/hid_device_api.h"
+#include "link/link_clock.h"
+#include "link/sim/sim_console.h"
+#include "link/sim/simulated_device_api.h"
+#include "link/tracing_device_api.h"
+#include "model/reading_log.h"
+#include "monitor/instrument_poller.h"
+#include "monitor/listen_address.h"
+#include "monitor/metrics_endpoint.h"
+#include "monitor/monitor_core.h"
+#include "monitor/monitor_loop.h"
+#include "monitor/reading_log_file.h"
+#include "monitor/service_notify.h"
+
+#ifdef VELMORA_HAVE_HIDAPI
+#include "link/hidapi/hidapi_device_api.h"
+#include "link/hidapi/udev_device_monitor.h"
+#endif
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <memory>
+#include <unistd.h>
+
+namespace velmora::cli {
+
+namespace {
+
+constexpr const char* kPrefix = "velmora-cli: ";
+// How often a metrics address that could not be bound is tried again.
+constexpr int64_t kRebindPeriodMs = 30'000;
+// How often the loop's own tasks run between polls (at most).
+constexpr int64_t kTaskPeriodMs = 1'000;
+// A console line longer than this is not a command; it is dropped.
+constexpr size_t kMaxConsoleLine = 256;
+
+void Say(const std::string& line) {
+    std::cerr << kPrefix << line << std::endl;
+}
+
+// "22.5 °C, 45 %RH, dew point 9.9 °C, 1013 hPa, 650 ppm, 9144 records" in the log's units.
+std::string ReadingSummary(const monitor::InstrumentSnapshot& s) {
+    if (!s.up || !s.last)
+        return "no reading";
+    const LiveReading& r = *s.last;
+    if (r.statusCode != 0)
+        return "status code " + std::to_string(r.statusCode) + ", " + std::to_string(r.records) +
+               " records";
+    // The CSV line holds exactly the values a person wants to see.
+    return ReadingLogLine(r, s.id.serial, LogUnits{});
+}
+
+// Lines typed into a simulated monitor: unplug N, plug N, status-code N C...
+class SimConsole {
+public:
+    SimConsole(sim::SimulatedDeviceApi& bus, monitor::InstrumentPoller& poller)
+        : bus_(bus), poller_(poller) {}
+
+    // Reads what standard input holds; false at its end.
+    bool ReadAvailable() {
+        std::array<char, 512> buffer{};
+        const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
+        if (n <= 0)
+            return false;
+        pending_.append(buffer.data(), static_cast<size_t>(n));
+        for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            std::string error;
+            if (!sim::ApplyConsoleCommand(bus_, line, error))
+                Say("simulation: " + error);
+            poller_.NoteDeviceEvents(bus_.TakeEvents());
+        }
+        if (pending_.size() > kMaxConsoleLine)
+            pending_.clear();
+        return true;
+    }
+
+private:
+    sim::SimulatedDeviceApi& bus_;
+    monitor::InstrumentPoller& poller_;
+    std::string pending_;
+};
+
+} // namespace
+
+int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions& options) {
+    std::string error;
+    const auto address = monitor::ParseListenAddress(options.listen, error);
+    if (!address) {
+        Say("--listen: " + error);
+        return 2;
+    }
+    if (!options.mqtt.empty()) {
+        // MQTT hook: the publisher (monitor/mqtt_publisher.h) is wired in here as one more
+        // SnapshotSink once it is part of the build.
+        Say("MQTT is not part of this build");
+        return 1;
+    }
+
+    SystemLinkClock clock;
+    std::unique_ptr<HidDeviceApi> backend;
+    sim::SimulatedDeviceApi* bus = nullptr;
+    if (instrument.simulate > 0) {
+        auto simulated = std::make_unique<sim::SimulatedDeviceApi>(clock);
+        for (int i = 0; i < instrument.simulate; ++i) {
+            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
+            config.keepReports = false;
+            simulated->Attach(config);
+        }
+        simulated->TakeEvents(); // the first poll lists them
+        bus = simulated.get();
+        backend = std::move(simulated);
+    } else {
+#ifdef VELMORA_HAVE_HIDAPI
+        backend = std::make_unique<HidapiDeviceApi>();
+#else
+        Say("no real-device backend is available in this build; use --simulate");
+        return 1;
+#endif
+    }
+    HidDeviceApi* api = backend.get();
+    std::unique_ptr<TracingDeviceApi> tracer;
+    if (instrument.trace) {
+        tracer = std::make_unique<TracingDeviceApi>(*api, clock, std::cerr);
+        api = tracer.get();
+    }
+
+    monitor::ReadingLogFile log;
+    if (!options.log.empty() && !log.Open(options.log, error)) {
+        Say(error);
+        return 1;
+    }
+
+    monitor::InstrumentPoller poller(*api, clock);
+    monitor::MetricsEndpoint endpoint;
+    monitor::MonitorOutputs outputs;
+    outputs.endpoint = &endpoint;
+    outputs.log = options.log.empty() ? nullptr : &log;
+    monitor::MonitorCore core(poller, outputs);
+
+    auto listen = [&] {
+        std::string why;
+        if (!endpoint.Start(*address, why))
+            return why;
+        monitor::ListenAddress bound = *address;
+        bound.port = endpoint.port();
+        Say("serving metrics at http://" + bound.ToString() + "/metrics");
+        return std::string();
+    };
+    if (const std::string why = listen(); !why.empty())
+        Say(why + "; polling goes on and the address is tried again every 30 s");
+
+    const bool verbose = options.verbose;
+    bool ready = false;
+    auto cycle = [&] {
+        core.Cycle();
+        // Ready once the endpoint is bound (or refused) and the first poll is done.
+        if (!ready) {
+            ready = true;
+            monitor::NotifyReady();
+        }
+        for (const monitor::MonitorEvent& event : core.TakeEvents())
+            Say(event.text);
+        if (verbose) {
+            for (const size_t i : poller.polled()) {
+                const monitor::InstrumentSnapshot& s = poller.snapshot(i);
+                Say("instrument " + monitor::DescribeInstrument(s.id) + ": " + ReadingSummary(s));
+            }
+        }
+    };
+    monitor::MonitorLoop loop(clock, int64_t{options.intervalSeconds} * 1000, cycle);
+    if (!loop.CatchStopSignals()) {
+        Say("cannot catch the stop signals");
+        return 1;
+    }
+
+#ifdef VELMORA_HAVE_HIDAPI
+    // Plug and unplug from the kernel's own events: they come also where no udev daemon runs;
+    // a device whose node is not accessible yet is tried again at the next poll.
+    std::unique_ptr<UdevDeviceMonitor> devices;
+    if (bus == nullptr) {
+        devices = std::make_unique<UdevDeviceMonitor>(MonitorSource::Kernel);
+        if (!devices->IsOpen())
+            Say("no plug events (the device monitor cannot be set up); the instruments are "
+                "listed again every minute");
+        loop.Watch(devices->fd(), [&] {
+            poller.NoteDeviceEvents(devices->ReadEvents());
+            return true;
+        });
+    }
+#endif
+    std::unique_ptr<SimConsole> console;
+    if (bus != nullptr) {
+        console = std::make_unique<SimConsole>(*bus, poller);
+        loop.Watch(STDIN_FILENO, [&] { return console->ReadAvailable(); });
+    }
+
+    const int64_t watchdogMs = monitor::WatchdogPeriodMs();
+    const int64_t taskPeriod =
+        watchdogMs > 0 ? std::min<int64_t>(kTaskPeriodMs, watchdogMs / 2) : kTaskPeriodMs;
+    int64_t nextBind = clock.NowMs() + kRebindPeriodMs;
+    loop.Every(std::max<int64_t>(taskPeriod, 1), [&] {
+        if (watchdogMs > 0)
+            monitor::NotifyWatchdog();
+        if (!endpoint.serving() && clock.NowMs() >= nextBind) {
+            nextBind = clock.NowMs() + kRebindPeriodMs;
+            listen();
+        }
+    });
+
+    const uint64_t polls = loop.Run();
+    monitor::NotifyStopping();
+    core.Shutdown();
+    endpoint.Stop();
+    for (const monitor::MonitorEvent& event : core.TakeEvents())
+        Say(event.text);
+    Say("monitor stopped after " + std::to_string(polls) + " polls");
+    return 0;
+}
+
+} // namespace velmora::cli

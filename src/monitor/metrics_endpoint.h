@@ -1,0 +1,57 @@
+#pragma once
+// The HTTP endpoint of the metrics page: GET /metrics answers the last page the poller
+// handed over (SetText), other paths 404. It serves from its own threads and never waits on
+// an instrument: the poller rebuilds the page after each poll and swaps it in under a mutex.
+// Malformed requests get 400, request lines longer than 8 KiB 414, and a client that sends
+// nothing for 5 seconds is dropped.
+#include "monitor/listen_address.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace velmora::monitor {
+
+// Threads that answer requests; a few slow clients cannot hold up every scrape.
+constexpr size_t kEndpointThreads = 4;
+
+class MetricsEndpoint {
+public:
+    MetricsEndpoint();
+    ~MetricsEndpoint();
+    MetricsEndpoint(const MetricsEndpoint&) = delete;
+    MetricsEndpoint& operator=(const MetricsEndpoint&) = delete;
+
+    // Binds the address and serves on it from now on; false with the reason in `error` when
+    // it cannot be bound (the port in use, an address not of this machine).
+    bool Start(const ListenAddress& address, std::string& error);
+    // Stops serving and closes the socket; nothing when not serving.
+    void Stop();
+    bool serving() const { return thread_.joinable(); }
+    // The port bound (the free port chosen for port 0); 0 when not serving.
+    int port() const { return port_; }
+
+    // The page served from now on.
+    void SetText(std::string text);
+    // Requests for /metrics answered so far.
+    uint64_t scrapes() const { return scrapes_.load(); }
+
+private:
+    std::shared_ptr<const std::string> Text() const;
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const std::string> text_;
+    std::atomic<uint64_t> scrapes_{0};
+};
+
+} // namespace velmora::monitor

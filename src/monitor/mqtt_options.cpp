@@ -1,0 +1,158 @@
+#include "mqtt_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::monitor {
+
+namespace {
+
+bool ParsePort(std::string_view text, int& port) {
+    if (text.empty() || text.size() > 5)
+        return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
+} // namespace
+
+bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std::string& error) {
+    std::string_view host = text;
+    std::string_view port;
+    bool hasPort = false;
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos) {
+            error = "MQTT broker address \"" + std::string(text) + "\" lacks its closing ']'";
+            return false;
+        }
+        host = text.substr(1, close - 1);
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':') {
+                error = "MQTT broker address \"" + std::string(text) + "\" is not [ADDRESS]:PORT";
+                return false;
+            }
+            port = rest.substr(1);
+            hasPort = true;
+        }
+    } else if (const size_t colon = text.rfind(':');
+               colon != std::string_view::npos && text.find(':') == colon) {
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        hasPort = true;
+    }
+    if (host.empty()) {
+        error = "MQTT broker address \"" + std::string(text) + "\" names no host";
+        return false;
+    }
+    int number = tls ? kMqttDefaultTlsPort : kMqttDefaultPort;
+    if (hasPort && !ParsePort(port, number)) {
+        error = "MQTT broker port \"" + std::string(port) + "\" is not a number in 1..65535";
+        return false;
+    }
+    options.host = std::string(host);
+    options.port = number;
+    return true;
+}
+
+bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::string& error) {
+    const std::string what = "cannot read the MQTT password file " + path + ": ";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = what + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = what + "it is not a regular file";
+        return false;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = what + std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxMqttPasswordLength + 2)
+            break;
+    }
+    close(fd);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (text.empty()) {
+        error = what + "it is empty";
+        return false;
+    }
+    if (text.size() > kMaxMqttPasswordLength) {
+        error = what + "it holds more than 65535 bytes";
+        return false;
+    }
+    password = std::move(text);
+    return true;
+}
+
+bool ResolveMqttPassword(const std::string& passwordFile, MqttOptions& options,
+                         std::string& error) {
+    if (!passwordFile.empty())
+        return ReadMqttPasswordFile(passwordFile, options.password, error);
+    if (const char* env = std::getenv("VELMORA_MQTT_PASSWORD"); env != nullptr && *env != '\0')
+        options.password = env;
+    return true;
+}
+
+bool CheckMqttOptions(const MqttOptions& options, std::string& error) {
+    if (options.host.empty()) {
+        error = "no MQTT broker named";
+        return false;
+    }
+    if (!options.password.empty() && options.user.empty()) {
+        error = "an MQTT password needs a user name (--mqtt-user)";
+        return false;
+    }
+    if (!options.cafile.empty()) {
+        const int fd = open(options.cafile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            error = "cannot read the MQTT CA file " + options.cafile + ": " + std::strerror(errno);
+            return false;
+        }
+        close(fd);
+    }
+    return true;
+}
+
+bool MqttOptionsFromCommandLine(std::string_view address, const std::string& user,
+                                const std::string& passwordFile, const std::string& cafile,
+                                MqttOptions& options, std::string& error) {
+    MqttOptions o = options;
+    o.user = user;
+    o.cafile = cafile;
+    if (!ParseMqttAddress(address, !cafile.empty(), o, error) ||
+        !ResolveMqttPassword(passwordFile, o, error) || !CheckMqttOptions(o, error))
+        return false;
+    options = std::move(o);
+    return true;
+}
+
+} // namespace velmora::monitor

@@ -1,0 +1,99 @@
+#include "mqtt_retained_state.h"
+
+#include "monitor/ha_discovery.h"
+
+namespace velmora::monitor {
+
+MqttRetainedState::MqttRetainedState(std::string bridgeKey) : bridgeKey_(std::move(bridgeKey)) {}
+
+MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& id) {
+    const auto ident = std::make_pair(id.serial, id.port);
+    auto it = entries_.find(ident);
+    if (it == entries_.end()) {
+        Entry e;
+        e.id = id;
+        e.key = keys_.KeyFor(id);
+        it = entries_.emplace(ident, std::move(e)).first;
+    }
+    return it->second;
+}
+
+void MqttRetainedState::AppendDiscovery(const Entry& e, MqttQuantity q,
+                                        std::vector<MqttMessage>& out) const {
+    out.push_back({DiscoveryTopic(e.key, q), DiscoveryConfig(e.id, e.key, bridgeKey_, q), 1, true});
+}
+
+MqttMessage MqttRetainedState::Availability(const Entry& e) {
+    return {AvailabilityTopic(e.key), std::string(e.online ? kPayloadOnline : kPayloadOffline), 1,
+            true};
+}
+
+MqttMessage MqttRetainedState::State(const Entry& e) {
+    return {StateTopic(e.key), StatePayload(*e.reading), 0, true};
+}
+
+std::vector<MqttMessage> MqttRetainedState::Update(const InstrumentSnapshot& snapshot) {
+    std::vector<MqttMessage> out;
+    Entry& e = EntryFor(snapshot.id);
+    // A test name changed since the instrument was last read renames its device.
+    const bool renamed = e.id.name != snapshot.id.name;
+    e.id = snapshot.id;
+    if (snapshot.last) {
+        for (MqttQuantity q : kMqttQuantities) {
+            const bool known = e.announced.count(q) != 0;
+            if ((!known && QuantityValue(*snapshot.last, q)) || (known && renamed)) {
+                e.announced.insert(q);
+                AppendDiscovery(e, q, out);
+            }
+        }
+    }
+    if (!e.availabilitySent || e.online != snapshot.up) {
+        e.online = snapshot.up;
+        e.availabilitySent = true;
+        out.push_back(Availability(e));
+    }
+    if (snapshot.last && snapshot.last != e.reading) {
+        e.reading = snapshot.last;
+        out.push_back(State(e));
+    }
+    return out;
+}
+
+std::vector<MqttMessage> MqttRetainedState::Offline(const InstrumentIdentity& id) {
+    const auto it = entries_.find(std::make_pair(id.serial, id.port));
+    if (it == entries_.end() || (it->second.availabilitySent && !it->second.online))
+        return {};
+    it->second.online = false;
+    it->second.availabilitySent = true;
+    return {Availability(it->second)};
+}
+
+std::vector<MqttMessage> MqttRetainedState::All() const {
+    std::vector<MqttMessage> out{
+        {BridgeAvailabilityTopic(bridgeKey_), std::string(kPayloadOnline), 1, true}};
+    for (const auto& [ident, e] : entries_) {
+        for (MqttQuantity q : e.announced)
+            AppendDiscovery(e, q, out);
+        out.push_back(Availability(e));
+        if (e.reading)
+            out.push_back(State(e));
+    }
+    return out;
+}
+
+std::vector<MqttMessage> MqttRetainedState::Shutdown() {
+    std::vector<MqttMessage> out;
+    for (auto& [ident, e] : entries_) {
+        e.online = false;
+        e.availabilitySent = true;
+        out.push_back(Availability(e));
+    }
+    out.push_back(Will());
+    return out;
+}
+
+MqttMessage MqttRetainedState::Will() const {
+    return {BridgeAvailabilityTopic(bridgeKey_), std::string(kPayloadOffline), 1, true};
+}
+
+} // namespace velmora::monitor

@@ -1,0 +1,125 @@
+#include "live_log_file.h"
+
+#include "model/value_format.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmora::report {
+
+namespace {
+
+// Enough for any header line.
+constexpr size_t kHeaderProbe = 512;
+
+} // namespace
+
+const char* LiveLogStatusText(LiveLogStatus status) {
+    switch (status) {
+    case LiveLogStatus::Ok:
+        return "ok";
+    case LiveLogStatus::NotRegularFile:
+        return "not a regular file";
+    case LiveLogStatus::OpenFailed:
+        return "cannot be opened for writing";
+    case LiveLogStatus::NotALog:
+        return "not a live log (its first line is not a live log's header)";
+    case LiveLogStatus::WriteFailed:
+        return "writing failed";
+    }
+    return "failed";
+}
+
+bool UnitsOfLogHeader(std::string_view header, LogUnits& units) {
+    // Every pressure unit an instrument may show, in either temperature unit.
+    for (int kind : {8, 5, 1}) {
+        for (int index = 0; index < 4; ++index) {
+            for (bool fahrenheit : {false, true}) {
+                LogUnits candidate;
+                candidate.fahrenheit = fahrenheit;
+                candidate.pressure = PressureUnit(kind, index);
+                if (ReadingLogHeader(candidate) == header) {
+                    units = candidate;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+LiveLogFile::~LiveLogFile() {
+    Close();
+}
+
+void LiveLogFile::Close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool LiveLogFile::WriteLine(const std::string& line) {
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return ::fdatasync(fd_) == 0;
+}
+
+LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) {
+    Close();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return LiveLogStatus::NotRegularFile;
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return LiveLogStatus::OpenFailed;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return LiveLogStatus::NotRegularFile;
+    }
+    fd_ = fd;
+    path_ = path;
+    units_ = units;
+    if (st.st_size == 0) {
+        if (!WriteLine(ReadingLogHeader(units_) + "\n")) {
+            Close();
+            return LiveLogStatus::WriteFailed;
+        }
+        return LiveLogStatus::Ok;
+    }
+    // An existing log: its header decides the units of what follows.
+    std::string head(kHeaderProbe, '\0');
+    const ssize_t n = ::pread(fd_, head.data(), head.size(), 0);
+    head.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t eol = head.find('\n');
+    if (eol == std::string::npos || !UnitsOfLogHeader(head.substr(0, eol), units_)) {
+        Close();
+        return LiveLogStatus::NotALog;
+    }
+    // A line cut short by an earlier stop is ended, so the next line starts on its own.
+    char lastByte = '\n';
+    if (::pread(fd_, &lastByte, 1, st.st_size - 1) == 1 && lastByte != '\n' && !WriteLine("\n")) {
+        Close();
+        return LiveLogStatus::WriteFailed;
+    }
+    return LiveLogStatus::Ok;
+}
+
+LiveLogStatus LiveLogFile::Append(const LiveReading& reading, std::string_view serial) {
+    if (fd_ < 0)
+        return LiveLogStatus::WriteFailed;
+    if (!WriteLine(ReadingLogLine(reading, serial, units_) + "\n"))
+        return LiveLogStatus::WriteFailed;
+    return LiveLogStatus::Ok;
+}
+
+} // namespace velmora::report

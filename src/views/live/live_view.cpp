@@ -1,0 +1,630 @@
+#include "live_view.h"
+
+#include "model/operator_messages.h"
+#include "model/param_text.h"
+#include "model/value_format.h"
+#include "report/chart_feed.h"
+#include "trend_wave.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace velmora::live {
+
+namespace {
+
+using report::LiveChannel;
+
+constexpr int kChartChannels = static_cast<int>(report::kChartChannels);
+constexpr int kFloatTypes[kChartChannels] = {
+    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat,
+    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat};
+constexpr int kLegendColumnWidths[] = {18, 8, 8, 7, 10, 10, 8, 8, 8};
+constexpr int kChannelPenWidth = 2;
+constexpr int kChartControlId = 712;
+// The chart is redrawn at most this often while readings come in.
+constexpr int kChartDelayMs = 50;
+// Readings of a connection not confirmed yet that are kept until it is.
+constexpr size_t kPendingLimit = 64;
+// The x axis shows about this many time labels.
+constexpr float kXTicks = 6.0f;
+constexpr int kYDivisions = 5;
+
+constexpr const char* kAskSaveBeforeNew =
+    "The live trace has not been saved.\nSave it before a new trace starts?";
+
+QColor ToQColor(report::Colour c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+QString Text(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+const report::ChannelStyle& StyleOf(size_t liveChannel) {
+    return report::ChartChannelStyles()[static_cast<size_t>(
+        report::kLiveChartChannel[liveChannel])];
+}
+
+QString UnitOf(LiveChannel channel, const LogUnits& units) {
+    switch (channel) {
+    case LiveChannel::Temperature:
+    case LiveChannel::DewPoint:
+        return Text(TemperatureUnitText(units.fahrenheit));
+    case LiveChannel::Pressure:
+        return Text(units.pressure.name);
+    case LiveChannel::Humidity:
+        return QStringLiteral("%RH");
+    case LiveChannel::Co2:
+        return QStringLiteral("PPM");
+    }
+    return {};
+}
+
+int DecimalsOf(LiveChannel channel, const LogUnits& units) {
+    if (channel == LiveChannel::Co2)
+        return 0;
+    if (channel == LiveChannel::Pressure)
+        return std::max(1, PressureDecimals(units.pressure.code));
+    return 1;
+}
+
+float TickStep(const report::YScale& s) {
+    const float step = (s.max - s.min) / static_cast<float>(kYDivisions);
+    return step > 0.0f ? step : 1.0f;
+}
+
+} // namespace
+
+CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clock,
+                     LiveViewDialogs dialogs, QWidget* parent)
+    : QWidget(parent), state_(state), link_(link), clock_(clock), dialogs_(std::move(dialogs)) {
+    setWindowTitle(QStringLiteral("Live"));
+    BuildForm();
+    ConfigureChart();
+    RefreshChart();
+    UpdateReadout();
+}
+
+CLiveView::~CLiveView() = default;
+
+void CLiveView::BuildForm() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(3);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Window:"), this));
+    window_ = new QComboBox(this);
+    for (std::string_view item : report::kLiveWindowItems)
+        window_->addItem(Text(item));
+    window_->setCurrentIndex(static_cast<int>(report::LiveWindow::LastHour));
+    top->addWidget(window_);
+    follow_ = new QCheckBox(QStringLiteral("Follow"), this);
+    follow_->setChecked(true);
+    top->addWidget(follow_);
+    saveLog_ = new QPushButton(QStringLiteral("Save Log..."), this);
+    top->addWidget(saveLog_);
+    top->addSpacing(12);
+    logBox_ = new QCheckBox(QStringLiteral("Log to file"), this);
+    top->addWidget(logBox_);
+    logEdit_ = new QLineEdit(this);
+    logEdit_->setReadOnly(true);
+    logEdit_->setPlaceholderText(QStringLiteral("no file chosen"));
+    top->addWidget(logEdit_, 1);
+    browse_ = new QPushButton(QStringLiteral("..."), this);
+    browse_->setFixedWidth(28);
+    top->addWidget(browse_);
+    outer->addLayout(top);
+
+    auto* legend = new QHBoxLayout;
+    for (size_t k = 0; k < kLiveSwitchCount; ++k) {
+        const report::ChannelStyle& style = StyleOf(k);
+        auto* box = new QCheckBox(Text(style.name), this);
+        box->setChecked(true);
+        box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: bold; }")
+                               .arg(ToQColor(style.colour).name()));
+        connect(box, &QCheckBox::clicked, this, [this, k](bool on) { OnSwitchClicked(k, on); });
+        switches_[k] = box;
+        legend->addWidget(box);
+    }
+    legend->addSpacing(12);
+    alarmLegend_ = new QLabel(this);
+    QString alarms;
+    for (const report::LegendRow& row : report::LegendRowsOf(8)) {
+        if (row.text.empty())
+            continue;
+        alarms += QStringLiteral("<span style=\"color:%1\">%2 %3</span>&nbsp;&nbsp;")
+                      .arg(ToQColor(row.colour).name(),
+                           row.penStyle == report::kPenDash ? QStringLiteral("- - -")
+                                                            : QStringLiteral("-··-"),
+                           Text(row.text));
+    }
+    alarmLegend_->setText(alarms);
+    legend->addWidget(alarmLegend_);
+    legend->addStretch(1);
+    outer->addLayout(legend);
+
+    readout_ = new QLabel(this);
+    readout_->setTextFormat(Qt::RichText);
+    outer->addWidget(readout_);
+
+    chart_ = new trend::CTrendWave(this, kChartControlId);
+    chart_->setMinimumSize(200, 120);
+    outer->addWidget(chart_, 1);
+    timeBar_ = new QScrollBar(Qt::Horizontal, this);
+    outer->addWidget(timeBar_);
+    note_ = new QLabel(this);
+    note_->setWordWrap(true);
+    outer->addWidget(note_);
+
+    chartTimer_ = new QTimer(this);
+    chartTimer_->setSingleShot(true);
+    connect(chartTimer_, &QTimer::timeout, this, &CLiveView::RefreshChart);
+    connect(window_, &QComboBox::activated, this, &CLiveView::OnWindowChosen);
+    connect(follow_, &QCheckBox::clicked, this, &CLiveView::OnFollowClicked);
+    connect(timeBar_, &QScrollBar::valueChanged, this, &CLiveView::OnTimeBarMoved);
+    connect(saveLog_, &QPushButton::clicked, this, [this] { SaveLog(); });
+    connect(logBox_, &QCheckBox::clicked, this, &CLiveView::OnLogClicked);
+    connect(browse_, &QPushButton::clicked, this, &CLiveView::OnBrowseLog);
+}
+
+void CLiveView::ConfigureChart() {
+    trend::CTrendWave& chart = *chart_;
+    chart.EnableRefresh(false);
+    chart.SetStorage(kChartChannels, 0, kFloatTypes);
+    chart.SetChannelName(-1, QString(), std::nullopt);
+    chart.SetFixedColumns(true);
+    chart.SetStacked(false);
+    chart.SetLabelFont(7, 14);
+    chart.SetColumnWidths(9, kLegendColumnWidths);
+    chart.SetTimeLabels(true, QStringLiteral("%d/%m/%y %H:%M:%S"));
+    chart.SetXLabelLines(2);
+    chart.SetReadoutDecimals(-1, 0);
+    chart.SetPlotBackground(0x000000);
+    chart.SetBreakAtGaps(true);
+    const auto& styles = report::ChartChannelStyles();
+    for (int c = 0; c < kChartChannels; ++c) {
+        const report::ChannelStyle& s = styles[static_cast<size_t>(c)];
+        chart.SelectChannel(c);
+        chart.SetChannelPen(kChannelPenWidth, trend::kPenSolid);
+        chart.SetChannelName(c, Text(s.name), Text(s.initialUnit));
+        chart.SetChannelColor(c, s.colour);
+        chart.SetBandBackground(c, 0x000000);
+        chart.SetReadoutDecimals(c, s.readoutDecimals);
+        chart.SetAxisDecimals(c, 0);
+        chart.SetChannelRange(c, 0.0f, s.initialMax);
+        chart.SetChannelTickStep(c, s.initialTickStep);
+    }
+    chart.SetMarkerRadius(0);
+    chart.SetDualAxis(true);
+    chart.SetAxisChannel(0, 0);
+    chart.SetAxisChannel(1, 6);
+    chart.ShowAxisTitles(false);
+    chart.EnableRefresh(true);
+}
+
+// ---- The link's messages ------------------------------------------------------------------
+
+void CLiveView::RefreshDisp() {
+    // Every successful status query, automatic or the operator's: one reading.
+    const LiveReading reading =
+        LiveReadingFromStatus(state_.currentStatus, state_.DeviceKind, clock_.NowCalendarSeconds());
+    const LogUnits units = report::LiveUnitsFromStatus(state_.currentStatus, state_.DeviceKind);
+    const report::LiveLimits limits = report::LiveLimitsFromStatus(state_.currentStatus);
+    if (units.fahrenheit != units_.fahrenheit || units.pressure.code != units_.pressure.code ||
+        !(limits == limits_)) {
+        // The trace stays in base units; only its presentation changes.
+        units_ = units;
+        limits_ = limits;
+        ScheduleChart();
+    }
+    if (!confirmed_) {
+        if (pending_.size() < kPendingLimit)
+            pending_.push_back(reading);
+        return;
+    }
+    AppendReading(reading);
+}
+
+void CLiveView::UpdataControl() {
+    if (!link_.connected) {
+        // Disconnected: the next connection starts a new trace.
+        if (!trace_.empty())
+            sessionEnded_ = true;
+        confirmed_ = false;
+        pending_.clear();
+        UpdateReadout();
+        return;
+    }
+    if (!state_.statusValid) {
+        // The poll failed or the instrument is away: the line stops here, and what comes next
+        // is taken only once the instrument is known again.
+        trace_.AppendGap(clock_.NowCalendarSeconds());
+        confirmed_ = false;
+        pending_.clear();
+        ScheduleChart();
+        UpdateReadout();
+        return;
+    }
+    if (confirmed_)
+        return;
+    // The parameters of the connected instrument have been read by now: its serial number
+    // decides whether the trace goes on (a re-plug) or a new one starts.
+    const std::string serial = SerialNumberText(state_.currentParams);
+    if (sessionEnded_ || (!trace_.empty() && trace_.serial() != serial))
+        StartNewTrace();
+    if (trace_.empty())
+        trace_.SetSerial(serial);
+    confirmed_ = true;
+    std::vector<LiveReading> pending;
+    pending.swap(pending_);
+    for (const LiveReading& r : pending)
+        AppendReading(r);
+}
+
+void CLiveView::AppendReading(const LiveReading& reading) {
+    if (trace_.empty())
+        loggedWholeTrace_ = log_.isOpen();
+    if (trace_.Append(reading) && !anyDropped_) {
+        anyDropped_ = true;
+        note_->setText(QStringLiteral("The oldest readings were dropped: the trace keeps the "
+                                      "last %1 readings (7 days at one a second).")
+                           .arg(trace_.capacity()));
+    }
+    unsaved_ = true;
+    if (log_.isOpen() && log_.Append(reading, trace_.serial()) != report::LiveLogStatus::Ok) {
+        const std::string text = "Logging to " + log_.path() + " stopped: writing failed.";
+        log_.Close();
+        logBox_->setChecked(false);
+        loggedWholeTrace_ = false;
+        note_->setText(QString::fromStdString(text));
+        // Not inside the link's exchange: after it.
+        QTimer::singleShot(0, this, [this, text] { Report(text); });
+    }
+    UpdateReadout();
+    ScheduleChart();
+}
+
+void CLiveView::StartNewTrace() {
+    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0 && !offeredBeforeConnect_) {
+        // Asked after the exchange that brought the new instrument has finished.
+        auto old = std::make_shared<report::LiveTrace>(std::move(trace_));
+        const LogUnits units = units_;
+        QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
+    }
+    trace_ = report::LiveTrace();
+    unsaved_ = false;
+    anyDropped_ = false;
+    sessionEnded_ = false;
+    offeredBeforeConnect_ = false;
+    end_.reset();
+    follow_->setChecked(true);
+    note_->clear();
+    ScheduleChart();
+}
+
+void CLiveView::BeforeConnect() {
+    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0)
+        OfferToSave(trace_, units_);
+    offeredBeforeConnect_ = true;
+    if (!trace_.empty())
+        sessionEnded_ = true;
+}
+
+void CLiveView::OfferToSave(const report::LiveTrace& old, const LogUnits& units) {
+    if (!AskOkCancel(kAskSaveBeforeNew))
+        return;
+    const auto path = AskSavePath(logPath_);
+    if (!path)
+        return;
+    const SafeFileStatus status = report::SaveLiveTrace(old, units, *path);
+    if (status != SafeFileStatus::Ok)
+        Report("Cannot save the live log to " + *path + ": " + SafeFileStatusText(status) + ".");
+}
+
+bool CLiveView::SaveLog() {
+    const auto path = AskSavePath(logPath_);
+    if (!path)
+        return false;
+    const SafeFileStatus status = report::SaveLiveTrace(trace_, units_, *path);
+    if (status != SafeFileStatus::Ok) {
+        Report("Cannot save the live log to " + *path + ": " + SafeFileStatusText(status) + ".");
+        return false;
+    }
+    unsaved_ = false;
+    return true;
+}
+
+// ---- Presentation ---------------------------------------------------------------------------
+
+bool CLiveView::following() const {
+    return follow_->isChecked();
+}
+
+void CLiveView::ScheduleChart() {
+    if (!chartTimer_->isActive())
+        chartTimer_->start(kChartDelayMs);
+}
+
+void CLiveView::RefreshChart() {
+    chartTimer_->stop();
+    trend::CTrendWave& chart = *chart_;
+    const auto window = report::LiveWindowAt(window_->currentIndex());
+    const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);
+    UpdateTimeBar();
+    chart.EnableRefresh(false);
+    for (size_t k = 0; k < report::kLiveChannels; ++k) {
+        const auto channel = static_cast<LiveChannel>(k);
+        chart.SetChannelName(report::kLiveChartChannel[k], std::nullopt, UnitOf(channel, units_));
+        chart.SetReadoutDecimals(report::kLiveChartChannel[k], DecimalsOf(channel, units_));
+    }
+    if (!span) {
+        chart.SetStorage(kChartChannels, 0, kFloatTypes);
+        feed_ = {};
+        chart.EnableRefresh(true);
+        return;
+    }
+    const int plotWidth =
+        chart.State().plotWidth > 0 ? chart.State().plotWidth : std::max(chart.width() - 120, 60);
+    feed_ =
+        report::ReduceLiveTrace(trace_, *span, plotWidth / report::kLiveSamplesPerColumn, units_);
+    const int n = static_cast<int>(feed_.times.size());
+    chart.SetStorage(kChartChannels, n, kFloatTypes);
+    chart.SetXRange(0.0f, static_cast<float>(n - 1));
+    chart.SetXSpan(n - 1);
+    chart.SetXTickStep(static_cast<float>(n - 1) / kXTicks);
+    for (size_t k = 0; k < report::kLiveChannels; ++k) {
+        chart.SelectChannel(report::kLiveChartChannel[k]);
+        const std::vector<float>& values = feed_.values[k];
+        for (int j = 0; j < n; ++j)
+            chart.SetSampleValue(j, values[static_cast<size_t>(j)]);
+    }
+    for (int c : {4, 5, 7}) {
+        chart.SelectChannel(c);
+        for (int j = 0; j < n; ++j)
+            chart.SetSampleValue(j, NAN);
+    }
+    for (int j = 0; j < n; ++j)
+        chart.SetSampleX(j, feed_.times[static_cast<size_t>(j)]);
+
+    for (const report::AlarmLines& a : report::LiveAlarmLines(limits_, units_)) {
+        const float values[2] = {a.low, a.high};
+        const trend::ColourRef colours[2] = {a.lowColour, a.highColour};
+        const int styles[2] = {a.lowStyle, a.highStyle};
+        chart.SetAlarmLines(a.channel, values, colours, styles);
+        chart.EnableAlarmLines(a.channel, a.lowEnabled, a.highEnabled);
+    }
+    const report::ChartScales scales = report::LiveScales(feed_, limits_, units_);
+    for (int c = 0; c < kChartChannels; ++c) {
+        const report::YScale& s = scales[static_cast<size_t>(c)];
+        chart.SelectChannel(c);
+        chart.SetChannelRange(c, s.min, s.max);
+        chart.SetChannelTickStep(c, TickStep(s));
+    }
+    ApplySwitches();
+    chart.EnableRefresh(true);
+}
+
+void CLiveView::ApplySwitches() {
+    std::array<bool, report::kChartChannels> shown{};
+    for (size_t k = 0; k < kLiveSwitchCount; ++k)
+        shown[static_cast<size_t>(report::kLiveChartChannel[k])] = switches_[k]->isChecked();
+    for (int c = 0; c < kChartChannels; ++c)
+        chart_->ShowChannel(c, shown[static_cast<size_t>(c)]);
+}
+
+void CLiveView::UpdateTimeBar() {
+    updatingBar_ = true;
+    const auto first = trace_.FirstTime();
+    const auto last = trace_.LastTime();
+    const int64_t length = report::LiveWindowSeconds(report::LiveWindowAt(window_->currentIndex()));
+    if (!first || !last || length <= 0 || *last - *first < length) {
+        timeBar_->setRange(0, 0);
+        timeBar_->setEnabled(false);
+    } else {
+        const int maximum = static_cast<int>(*last - *first);
+        timeBar_->setEnabled(true);
+        timeBar_->setRange(static_cast<int>(length - 1), maximum);
+        timeBar_->setPageStep(static_cast<int>(length));
+        timeBar_->setSingleStep(static_cast<int>(std::max<int64_t>(length / 20, 1)));
+        const int64_t end = following() || !end_ ? *last : *end_;
+        timeBar_->setValue(
+            static_cast<int>(std::clamp<int64_t>(end - *first, length - 1, maximum)));
+    }
+    updatingBar_ = false;
+}
+
+void CLiveView::UpdateReadout() {
+    if (trace_.empty()) {
+        readout_->setText(QStringLiteral("No reading yet: connect the instrument; the readings "
+                                         "of its automatic refresh appear here."));
+        return;
+    }
+    size_t last = trace_.size() - 1;
+    while (last > 0 && trace_.IsGap(last))
+        --last;
+    const LiveReading r = trace_.ReadingAt(last);
+    const report::LiveAlarms alarms = report::AlarmsOf(r, limits_);
+    QString text = QString::fromStdString(FormatIsoLocalTime(r.time)) + QStringLiteral(": ");
+    const std::optional<double>* values[] = {&r.temperature, &r.humidity, &r.dewPoint, &r.pressure,
+                                             &r.co2};
+    const bool alarm[] = {alarms.temperature, alarms.humidity, false, false, alarms.co2};
+    for (size_t k = 0; k < report::kLiveChannels; ++k) {
+        if (!*values[k])
+            continue;
+        const auto channel = static_cast<LiveChannel>(k);
+        const float shown =
+            report::ToDisplayUnits(channel, static_cast<float>(**values[k]), units_);
+        const QString value =
+            QString::fromStdString(FormatFixed(DecimalsOf(channel, units_), shown));
+        const QString colour =
+            alarm[k] ? QStringLiteral("#FF0000") : ToQColor(StyleOf(k).colour).name();
+        text += QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
+                    .arg(colour, Text(StyleOf(k).name), value, UnitOf(channel, units_),
+                         alarm[k] ? QStringLiteral(" (alarm)") : QString());
+    }
+    if (r.statusCode != 0)
+        text += QStringLiteral("status code %1").arg(r.statusCode);
+    if (!link_.connected || !state_.statusValid)
+        text += QStringLiteral("<i>(not answering)</i>");
+    readout_->setText(text);
+}
+
+// ---- The operator's controls ----------------------------------------------------------------
+
+void CLiveView::OnWindowChosen(int) {
+    RefreshChart();
+}
+
+void CLiveView::OnFollowClicked(bool checked) {
+    if (checked)
+        end_.reset();
+    RefreshChart();
+}
+
+void CLiveView::OnTimeBarMoved(int value) {
+    if (updatingBar_)
+        return;
+    const auto first = trace_.FirstTime();
+    if (!first)
+        return;
+    // Looking back: the window stays where the operator put it until "Follow" is ticked.
+    end_ = *first + value;
+    follow_->setChecked(false);
+    RefreshChart();
+}
+
+void CLiveView::OnSwitchClicked(size_t k, bool checked) {
+    // The last visible channel cannot be switched off.
+    const bool any = std::any_of(switches_.begin(), switches_.end(),
+                                 [](const QCheckBox* box) { return box->isChecked(); });
+    if (!checked && !any)
+        switches_[k]->setChecked(true);
+    chart_->EnableRefresh(false);
+    ApplySwitches();
+    chart_->EnableRefresh(true);
+}
+
+void CLiveView::OnBrowseLog() {
+    const auto path = AskSavePath(logPath_);
+    if (!path)
+        return;
+    logPath_ = *path;
+    logEdit_->setText(QString::fromStdString(logPath_));
+    if (logBox_->isChecked() && !OpenLog())
+        logBox_->setChecked(false);
+}
+
+void CLiveView::OnLogClicked(bool checked) {
+    if (!checked) {
+        log_.Close();
+        loggedWholeTrace_ = false;
+        note_->setText(QStringLiteral("Logging stopped."));
+        return;
+    }
+    if (logPath_.empty()) {
+        const auto path = AskSavePath(logPath_);
+        if (!path) {
+            logBox_->setChecked(false);
+            return;
+        }
+        logPath_ = *path;
+        logEdit_->setText(QString::fromStdString(logPath_));
+    }
+    if (!OpenLog())
+        logBox_->setChecked(false);
+}
+
+bool CLiveView::OpenLog() {
+    const report::LiveLogStatus status = log_.Open(logPath_, units_);
+    if (status != report::LiveLogStatus::Ok) {
+        Report("Cannot log to " + logPath_ + ": " + report::LiveLogStatusText(status) + ".");
+        return false;
+    }
+    loggedWholeTrace_ = trace_.empty();
+    note_->setText(
+        QStringLiteral("Logging every reading to %1").arg(QString::fromStdString(logPath_)));
+    return true;
+}
+
+LiveViewSettings CLiveView::Settings() const {
+    LiveViewSettings s;
+    s.window = window_->currentIndex();
+    s.switches = 0;
+    for (size_t k = 0; k < kLiveSwitchCount; ++k)
+        if (switches_[k]->isChecked())
+            s.switches |= 1 << k;
+    s.logPath = logPath_;
+    s.logToFile = logBox_->isChecked();
+    return s;
+}
+
+void CLiveView::ApplySettings(const LiveViewSettings& s) {
+    window_->setCurrentIndex(static_cast<int>(report::LiveWindowAt(s.window)));
+    const int mask = (s.switches & 0x1F) != 0 ? s.switches : 0x1F;
+    for (size_t k = 0; k < kLiveSwitchCount; ++k)
+        switches_[k]->setChecked((mask & (1 << k)) != 0);
+    logPath_ = s.logPath;
+    logEdit_->setText(QString::fromStdString(logPath_));
+    log_.Close();
+    logBox_->setChecked(false);
+    if (s.logToFile && !logPath_.empty()) {
+        const report::LiveLogStatus status = log_.Open(logPath_, units_);
+        if (status == report::LiveLogStatus::Ok) {
+            logBox_->setChecked(true);
+            loggedWholeTrace_ = trace_.empty();
+            note_->setText(QStringLiteral("Logging every reading to %1")
+                               .arg(QString::fromStdString(logPath_)));
+        } else {
+            note_->setText(QString::fromStdString("Not logging to " + logPath_ + ": " +
+                                                  report::LiveLogStatusText(status) + "."));
+        }
+    }
+    RefreshChart();
+}
+
+// ---- Questions --------------------------------------------------------------------------------
+
+void CLiveView::Report(const std::string& error) {
+    if (dialogs_.reportError) {
+        dialogs_.reportError(error);
+        return;
+    }
+    QMessageBox::warning(this, QString::fromUtf8(kApplicationTitle), QString::fromStdString(error));
+}
+
+bool CLiveView::AskOkCancel(const std::string& question) {
+    if (dialogs_.askOkCancel)
+        return dialogs_.askOkCancel(question);
+    return QMessageBox::question(this, QString::fromUtf8(kApplicationTitle),
+                                 QString::fromStdString(question),
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::optional<std::string> CLiveView::AskSavePath(const std::string& initial) {
+    if (dialogs_.askSavePath)
+        return dialogs_.askSavePath(initial);
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Live Log"), QString::fromStdString(initial),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return std::nullopt;
+    return path.toStdString();
+}
+
+} // namespace velmora::live

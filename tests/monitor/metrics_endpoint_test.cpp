@@ -1,0 +1,137 @@
+// The HTTP endpoint on a loopback port: the page and its type, 404 elsewhere, and bad
+// clients (malformed request, huge request line, a client that sends nothing, a port in use)
+// answered or refused without holding up a scrape.
+#include "monitor/metrics_endpoint.h"
+#include "monitor/metrics_text.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace velmora::monitor {
+namespace {
+
+// A loopback TCP client that sends raw bytes and reads the answer to its end.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        timeval tv{10, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    ~RawClient() { close(fd_); }
+    bool connected() const { return connected_; }
+    void Send(const std::string& bytes) {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            done += static_cast<size_t>(n);
+        }
+    }
+    // The answer until the server closes, or its head when the server keeps the connection.
+    std::string Receive(bool headOnly = false) {
+        std::string out;
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, 0)) > 0;) {
+            out.append(buffer, static_cast<size_t>(n));
+            if (headOnly && out.find("\r\n\r\n") != std::string::npos)
+                break;
+        }
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+std::string Get(int port, const std::string& path) {
+    RawClient c(port);
+    c.Send("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return c.Receive();
+}
+
+class EndpointTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(endpoint.Start({"127.0.0.1", 0}, error)) << error;
+        endpoint.SetText("velmora_up{serial=\"A\",port=\"p\"} 1\n");
+    }
+    MetricsEndpoint endpoint;
+};
+
+TEST_F(EndpointTest, ServesThePageAndNothingElse) {
+    const std::string page = Get(endpoint.port(), "/metrics");
+    EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
+    EXPECT_NE(page.find("Content-Type: text/plain; version=0.0.4; charset=utf-8"),
+              std::string::npos);
+    EXPECT_NE(page.find("\r\n\r\nvelmora_up{serial=\"A\",port=\"p\"} 1\n"), std::string::npos);
+    endpoint.SetText("changed\n");
+    EXPECT_NE(Get(endpoint.port(), "/metrics").find("\r\n\r\nchanged\n"), std::string::npos);
+    EXPECT_EQ(endpoint.scrapes(), 2u);
+    for (const char* path : {"/", "/metrics/", "/favicon.ico", "/metricsx"}) {
+        const std::string answer = Get(endpoint.port(), path);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << path << ": " << answer;
+    }
+    RawClient post(endpoint.port());
+    post.Send(
+        "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    const std::string answer = post.Receive(true);
+    EXPECT_EQ(answer.substr(0, 10), "HTTP/1.1 4") << answer;
+}
+
+TEST_F(EndpointTest, BadClientsGetA4xxOrAreDroppedAndScrapesGoOn) {
+    {
+        RawClient garbage(endpoint.port());
+        garbage.Send("this is not http\r\n\r\n");
+        EXPECT_EQ(garbage.Receive(true).rfind("HTTP/1.1 400", 0), 0u);
+    }
+    {
+        RawClient huge(endpoint.port());
+        huge.Send("GET /" + std::string(100'000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string answer = huge.Receive(true);
+        EXPECT_EQ(answer.substr(0, 10), "HTTP/1.1 4") << answer.substr(0, 40);
+    }
+    // Clients that connect and send nothing (or half a request) hold only their own thread.
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (size_t i = 0; i + 1 < kEndpointThreads; ++i) {
+        slow.push_back(std::make_unique<RawClient>(endpoint.port()));
+        slow.back()->Send("GET /metr");
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Get(endpoint.port(), "/metrics").rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST_F(EndpointTest, APortInUseIsRefusedWithTheSystemsReason) {
+    MetricsEndpoint second;
+    std::string error;
+    EXPECT_FALSE(second.Start({"127.0.0.1", endpoint.port()}, error));
+    EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(endpoint.port()) +
+                         ": Address already in use");
+    EXPECT_FALSE(second.serving());
+    EXPECT_FALSE(second.Start({"no-such-host.invalid", 9474}, error));
+    EXPECT_EQ(error.rfind("cannot listen on no-such-host.invalid:9474: ", 0), 0u) << error;
+    // The first one serves on, and stops cleanly.
+    EXPECT_EQ(Get(endpoint.port(), "/metrics").rfind("HTTP/1.1 200", 0), 0u);
+    const int port = endpoint.port();
+    endpoint.Stop();
+    EXPECT_FALSE(endpoint.serving());
+    EXPECT_FALSE(RawClient(port).connected());
+}
+
+} // namespace
+} // namespace velmora::monitor

@@ -1,0 +1,195 @@
+// The broker address, the password file and the option checks.
+#include "monitor/mqtt_options.h"
+#include "report/scratch_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace velmora::monitor {
+namespace {
+
+using velmora::testing::ScratchDir;
+using velmora::testing::WriteBytes;
+
+TEST(MqttAddressTest, HostAndPortWithTheDefaultsForPlainAndTls) {
+    const struct {
+        const char* text;
+        bool tls;
+        bool ok;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"127.0.0.1", false, true, "127.0.0.1", 1883},
+        {"127.0.0.1", true, true, "127.0.0.1", 8883},
+        {"broker.lan:1884", false, true, "broker.lan", 1884},
+        {"[::1]:18830", true, true, "::1", 18830},
+        {"[::1]", false, true, "::1", 1883},
+        {"::1", false, true, "::1", 1883}, // several colons without brackets: a host alone
+        {"host:65535", false, true, "host", 65535},
+        {"host:0", false, false, "", 0},
+        {"host:65536", false, false, "", 0},
+        {"host:18x3", false, false, "", 0},
+        {"host:", false, false, "", 0},
+        {":1883", false, false, "", 0},
+        {"", false, false, "", 0},
+        {"[::1", false, false, "", 0},
+        {"[::1]1883", false, false, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MqttOptions options;
+        std::string error;
+        ASSERT_EQ(ParseMqttAddress(c.text, c.tls, options, error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(options.host, c.host);
+            EXPECT_EQ(options.port, c.port);
+        } else {
+            EXPECT_NE(error.find("MQTT broker"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(MqttPasswordFileTest, ThePasswordAloneOrAClearMessageWithoutTheContent) {
+    ScratchDir dir;
+    WriteBytes(dir.File("plain"), "s3cret");
+    WriteBytes(dir.File("line"), "s3cret\n");
+    WriteBytes(dir.File("crlf"), "s3cret\r\n");
+    WriteBytes(dir.File("spaces"), " s3 cret \n");
+    WriteBytes(dir.File("empty"), "");
+    WriteBytes(dir.File("blank"), "\n");
+    WriteBytes(dir.File("huge"), std::string(kMaxMqttPasswordLength + 1, 'p'));
+    WriteBytes(dir.File("largest"), std::string(kMaxMqttPasswordLength, 'p') + "\n");
+    const struct {
+        std::string file;
+        const char* password; // nullptr: refused
+        const char* reason;
+    } cases[] = {
+        {"plain", "s3cret", ""},
+        {"line", "s3cret", ""},
+        {"crlf", "s3cret", ""},
+        {"spaces", " s3 cret ", ""},
+        {"largest", nullptr, ""},
+        {"empty", nullptr, "it is empty"},
+        {"blank", nullptr, "it is empty"},
+        {"huge", nullptr, "more than 65535 bytes"},
+        {"missing", nullptr, "No such file or directory"},
+        {".", nullptr, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        std::string password = "unchanged", error;
+        const bool ok = ReadMqttPasswordFile(path, password, error);
+        if (c.file == "largest") {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(password.size(), kMaxMqttPasswordLength);
+            continue;
+        }
+        ASSERT_EQ(ok, c.password != nullptr) << error;
+        if (ok) {
+            EXPECT_EQ(password, c.password);
+            continue;
+        }
+        EXPECT_EQ(password, "unchanged");
+        EXPECT_EQ(error.rfind("cannot read the MQTT password file " + path + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find("ppp"), std::string::npos); // nothing of the content
+    }
+}
+
+TEST(MqttPasswordFileTest, TheFileComesBeforeTheEnvironment) {
+    ScratchDir dir;
+    WriteBytes(dir.File("pw"), "from-file\n");
+    setenv("VELMORA_MQTT_PASSWORD", "from-env", 1);
+    MqttOptions options;
+    std::string error;
+    ASSERT_TRUE(ResolveMqttPassword(dir.File("pw"), options, error)) << error;
+    EXPECT_EQ(options.password, "from-file");
+    MqttOptions fromEnv;
+    ASSERT_TRUE(ResolveMqttPassword("", fromEnv, error)) << error;
+    EXPECT_EQ(fromEnv.password, "from-env");
+    MqttOptions broken;
+    EXPECT_FALSE(ResolveMqttPassword(dir.File("missing"), broken, error));
+    EXPECT_EQ(broken.password, "");
+    unsetenv("VELMORA_MQTT_PASSWORD");
+    MqttOptions none;
+    ASSERT_TRUE(ResolveMqttPassword("", none, error)) << error;
+    EXPECT_EQ(none.password, "");
+}
+
+TEST(MqttOptionsTest, RefusesWhatCannotWorkBeforeConnecting) {
+    ScratchDir dir;
+    WriteBytes(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+    const auto options = [](std::string host, std::string user, std::string password,
+                            std::string cafile) {
+        MqttOptions o;
+        o.host = std::move(host);
+        o.user = std::move(user);
+        o.password = std::move(password);
+        o.cafile = std::move(cafile);
+        return o;
+    };
+    const struct {
+        MqttOptions options;
+        const char* error; // "" when accepted
+    } cases[] = {
+        {options("127.0.0.1", "", "", ""), ""},
+        {options("127.0.0.1", "u", "", ""), ""},
+        {options("127.0.0.1", "u", "p", dir.File("ca.pem")), ""},
+        {options("", "", "", ""), "no MQTT broker named"},
+        {options("127.0.0.1", "", "p", ""), "an MQTT password needs a user name"},
+        {options("127.0.0.1", "", "", dir.File("none.pem")), "cannot read the MQTT CA file"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(CheckMqttOptions(c.options, error), *c.error == '\0') << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+TEST(MqttOptionsTest, FromTheCommandLine) {
+    ScratchDir dir;
+    WriteBytes(dir.File("pw"), "s3cret\n");
+    WriteBytes(dir.File("ca.pem"), "-----BEGIN CERTIFICATE-----\n");
+    unsetenv("VELMORA_MQTT_PASSWORD");
+    const struct {
+        const char* address;
+        const char* user;
+        std::string passwordFile, cafile;
+        const char* error; // "" when accepted
+        int port;
+    } cases[] = {
+        {"127.0.0.1", "", "", "", "", 1883},
+        {"127.0.0.1", "velmora", dir.File("pw"), "", "", 1883},
+        {"127.0.0.1", "velmora", dir.File("pw"), dir.File("ca.pem"), "", 8883},
+        {"127.0.0.1:8884", "", "", dir.File("ca.pem"), "", 8884},
+        {"127.0.0.1:x", "", "", "", "MQTT broker port", 0},
+        {"127.0.0.1", "velmora", dir.File("nope"), "", "cannot read the MQTT password file", 0},
+        {"127.0.0.1", "", dir.File("pw"), "", "an MQTT password needs a user name", 0},
+        {"127.0.0.1", "", "", dir.File("nope.pem"), "cannot read the MQTT CA file", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        MqttOptions options;
+        options.bridgeName = "kept";
+        std::string error;
+        const bool ok =
+            MqttOptionsFromCommandLine(c.address, c.user, c.passwordFile, c.cafile, options, error);
+        EXPECT_EQ(ok, *c.error == '\0') << error;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        if (!ok) {
+            EXPECT_EQ(options.host, ""); // unchanged
+            continue;
+        }
+        EXPECT_EQ(options.host, "127.0.0.1");
+        EXPECT_EQ(options.port, c.port);
+        EXPECT_EQ(options.user, c.user);
+        EXPECT_EQ(options.password, c.passwordFile.empty() ? "" : "s3cret");
+        EXPECT_EQ(options.cafile, c.cafile);
+        EXPECT_EQ(options.bridgeName, "kept");
+    }
+}
+
+} // namespace
+} // namespace velmora::monitor

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""A real Prometheus (Debian's) scrapes `velmora-cli monitor` on three simulated instruments
+every second; its query API must hold every series in base units with the labels serial and
+port, see an unplugged instrument go down and its readings go stale, and see it come back
+under the same series after the re-plug."""
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.parse
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from monitor_process import Monitor  # noqa: E402
+
+CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
+PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
+SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class PrometheusTest(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(os.access(PROMETHEUS, os.X_OK),
+                        "Debian's prometheus is needed (scripts/bootstrap installs it)")
+        self.tmp = tempfile.TemporaryDirectory()
+        env = dict(os.environ, VELMORA_LOCK_DIR=self.tmp.name)
+        self.monitor = Monitor(CLI, ["--simulate=3", "monitor", "--interval", "1",
+                                     "--listen", "127.0.0.1:0"], env)
+        port = self.monitor.wait_listening()
+        config = os.path.join(self.tmp.name, "prometheus.yml")
+        with open(config, "w") as f:
+            f.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
+                    "scrape_configs:\n  - job_name: velmora\n    static_configs:\n"
+                    "      - targets: ['127.0.0.1:%d']\n" % port)
+        self.api = "http://127.0.0.1:%d" % free_port()
+        self.prometheusLog = open(os.path.join(self.tmp.name, "prometheus.log"), "w")
+        self.prometheus = subprocess.Popen(
+            [PROMETHEUS, "--config.file=" + config,
+             "--storage.tsdb.path=" + os.path.join(self.tmp.name, "data"),
+             "--web.listen-address=" + self.api[len("http://"):],
+             "--query.lookback-delta=3s"],
+            stdout=subprocess.DEVNULL, stderr=self.prometheusLog)
+
+    def tearDown(self):
+        self.prometheus.terminate()
+        try:
+            self.prometheus.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.prometheus.kill()
+            self.prometheus.wait()
+        self.prometheusLog.close()
+        self.assertEqual(self.monitor.stop(signal.SIGTERM), 0)
+        self.tmp.cleanup()
+
+    def query(self, expr):
+        url = self.api + "/api/v1/query?" + urllib.parse.urlencode({"query": expr})
+        with urllib.request.urlopen(url, timeout=10) as r:
+            body = json.load(r)
+        self.assertEqual(body["status"], "success")
+        return {(s["metric"].get("serial"), s["metric"].get("port"),
+                 s["metric"].get("quantity"), s["metric"].get("limit")): float(s["value"][1])
+                for s in body["data"]["result"]}
+
+    def eventually(self, expr, check, timeout=60):
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            try:
+                last = self.query(expr)
+                if check(last):
+                    return last
+            except OSError:
+                pass  # Prometheus is still starting
+            time.sleep(0.5)
+        self.fail("%s never held; last result %r" % (expr, last))
+
+    def test_series_in_base_units_through_unplug_and_replug(self):
+        up = self.eventually("velmora_up", lambda r: len(r) == 3 and all(v == 1 for v in r.values()))
+        self.assertEqual({k[0] for k in up}, set(SERIALS))
+        self.assertEqual({k[1] for k in up}, {"sim:usb-1-%d:1.0" % i for i in (1, 2, 3)})
+        ranges = {
+            "velmora_temperature_celsius": (15, 30),
+            "velmora_relative_humidity_ratio": (0.2, 0.7),
+            "velmora_dew_point_celsius": (0, 20),
+            "velmora_air_pressure_pascals": (100000, 103000),
+            "velmora_co2_ppm": (400, 1000),
+            "velmora_stored_records": (9144, 9144),
+            "velmora_poll_errors_total": (0, 0),
+        }
+        for name, (low, high) in ranges.items():
+            result = self.eventually(name, lambda r: len(r) == 3)
+            for key, value in result.items():
+                self.assertTrue(low <= value <= high, "%s%r = %r" % (name, key, value))
+        alarms = self.eventually("velmora_alarm", lambda r: len(r) == 15)
+        self.assertEqual({(k[2], k[3]) for k in alarms},
+                         {("temperature", "low"), ("temperature", "high"), ("humidity", "low"),
+                          ("humidity", "high"), ("co2", "high")})
+        now = time.time()
+        stamps = self.query("velmora_last_reading_timestamp_seconds")
+        self.assertTrue(all(abs(v - now) < 10 for v in stamps.values()), stamps)
+        with urllib.request.urlopen(self.api + "/api/v1/targets", timeout=10) as r:
+            target = json.load(r)["data"]["activeTargets"][0]
+        self.assertEqual((target["health"], target["lastError"]), ("up", ""))
+
+        self.monitor.send("unplug 2")
+        self.eventually('velmora_up{serial="ZQ40012346"}', lambda r: list(r.values()) == [0])
+        # Its readings are no longer on the page: Prometheus marks them stale.
+        self.eventually("velmora_temperature_celsius",
+                        lambda r: {k[0] for k in r} == {"ZQ40012345", "ZQ40012347"})
+        self.monitor.send("plug 2")
+        self.eventually("velmora_up", lambda r: len(r) == 3 and all(v == 1 for v in r.values()))
+        self.eventually("velmora_temperature_celsius", lambda r: len(r) == 3)
+        # The same series as before the unplug: one per instrument since the start.
+        self.assertEqual(set(self.query("count_over_time(velmora_up[5m])")), set(up))
+
+
+if __name__ == "__main__":
+    unittest.main()
