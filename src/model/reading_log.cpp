@@ -39,7 +39,7 @@ std::string FormatIsoLocalTime(int64_t calendarSeconds) {
                       (magnitude % 3600) / 60);
 }
 
-std::string ReadingLogField(std::string_view text) {
+std::string CsvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos)
         return std::string(text);
     std::string quoted = "\"";
@@ -55,13 +55,13 @@ std::string ReadingLogField(std::string_view text) {
 std::string ReadingLogHeader(const LogUnits& units) {
     const std::string t = TemperatureUnitName(units);
     return "time,serial,temperature (" + t + "),humidity (%RH),dew point (" + t + "),pressure (" +
-           ReadingLogField(units.pressure.name) + "),CO2 (ppm),records";
+           CsvField(units.pressure.name) + "),CO2 (ppm),records";
 }
 
 std::string ReadingLogLine(const LiveReading& r, std::string_view serial, const LogUnits& units) {
     std::string line = FormatIsoLocalTime(r.time);
     line += ',';
-    line += ReadingLogField(serial);
+    line += CsvField(serial);
     const auto temperature = [&](const std::optional<double>& celsius) -> std::optional<double> {
         if (!celsius)
             return std::nullopt;

@@ -21,9 +21,8 @@ struct LogUnits {
 // "2026-12-15T07:42:43+01:00": calendar seconds in the PC's local time with its UTC offset.
 std::string FormatIsoLocalTime(int64_t calendarSeconds);
 
-// A field of the reading log, quoted as RFC 4180 asks when it holds a comma, a quote or a line
-// break (the export's CSV, report/csv_text.h, has rules of its own).
-std::string ReadingLogField(std::string_view text);
+// A field quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
+std::string CsvField(std::string_view text);
 
 // The header line, without its line break:
 // "time,serial,temperature (°C),humidity (%RH),dew point (°C),pressure (hPa),CO2 (ppm),records"
