@@ -97,6 +97,7 @@ class PackageTest(unittest.TestCase):
                 "./usr/libexec/velmora/velmora-cli-chart",
                 "./usr/share/mime/packages/velmora.xml",
                 "./usr/share/icons/hicolor/scalable/mimetypes/application-x-velmora-record.svg",
+                "./usr/share/doc/velmora/manual/index.html",
             ]
         for path in expected:
             self.assertIn(path, self.files)

@@ -14,6 +14,7 @@
 
 #include "dialogs/about_dialog.h"
 #include "model/operator_messages.h"
+#include "model/program_version.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -124,7 +124,7 @@ private:
     void ShowMenu(int menuId);
     void RefreshRecentActions();
     void OnSubWindowActivated();
-    void CreateView(int viewIndex);
+    void CreateView(int viewIndex, bool showTab = true);
     void HideChildFrame(CChildFrame* child);
     void OnFileOpen();
     void OnOpenRecentFile(int entry);

@@ -103,16 +103,19 @@ bool CMainFrame::RecordViewActive() const {
 void CMainFrame::OpenMeterView() {
     if (!childFrames_[kMeterViewIndex])
         CreateView(kMeterViewIndex);
-    // The Live tab comes back when it was open at the last exit; the Meter view stays in front.
-    if (setup_.settings.live.open != 0 && !childFrames_[kLiveViewIndex]) {
-        CreateView(kLiveViewIndex);
-        if (CChildFrame* meter = childFrames_[kMeterViewIndex])
+    // The Live view exists from the start, so that its trace holds every reading since
+    // Connect; its tab shows when it was open at the last exit. The Meter view stays in front.
+    if (!childFrames_[kLiveViewIndex]) {
+        const bool open = setup_.settings.live.open != 0;
+        CreateView(kLiveViewIndex, open);
+        if (CChildFrame* meter = childFrames_[kMeterViewIndex]; meter && open) {
             mdi_->setActiveSubWindow(meter);
-        OnSubWindowActivated();
+            OnSubWindowActivated();
+        }
     }
 }
 
-void CMainFrame::CreateView(int viewIndex) {
+void CMainFrame::CreateView(int viewIndex, bool showTab) {
     const ViewContext context{state_, frame_, link_->link, setup_.clock};
     const ViewHooks hooks{[this](int commandId) { ExecuteCommand(commandId); },
                           [this] { SetStatusLamp(); }, [this] { UpdateViewTitle(); }};
@@ -143,6 +146,8 @@ void CMainFrame::CreateView(int viewIndex) {
                                                         : QStringLiteral("Record"));
     child->setWindowIcon(AppIcon());
     childFrames_[static_cast<size_t>(viewIndex)] = child;
+    if (!showTab)
+        return; // kept out of the tab area until its view is chosen
     tabShown_[static_cast<size_t>(viewIndex)] = true;
     mdi_->addSubWindow(child);
     child->showMaximized();

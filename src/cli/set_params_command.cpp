@@ -10,7 +10,7 @@
 
 #include "model/device_kind.h"
 #include "model/operator_messages.h"
-#include "model/recording_guard.h"
+#include "model/param_form.h"
 
 #include <iostream>
 #include <memory>
@@ -128,9 +128,9 @@ int RunSetParams(InstrumentSession& s, const SetParamsPlan& edits) {
             block = ApplyFormEdits(block, s.state.DeviceKind, edits.form, s.ports);
         // A block that starts a new recording erases the one the meter holds: asked on a
         // terminal, refused where nobody can answer, unless --yes.
-        const int erased = RecordsErasedByWrite(block, s.state.currentStatus);
+        const int erased = WouldEraseRecording(block, s.state.currentStatus);
         if (erased > 0 && !s.options.yes) {
-            const std::string question = FormatMessageText(kEraseRecordsQuestion, erased);
+            const std::string question = FormatMessageText(kEraseRecordingQuestion, erased);
             refused = !OnTerminal() || !s.ports.AskOkCancel(question);
             if (refused)
                 return false;

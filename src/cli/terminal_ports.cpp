@@ -87,9 +87,11 @@ void TerminalPorts::SetPosition(int position) {
     drawnPercent_ = percent;
     if (errIsTerminal_) {
         DrawBar();
-    } else if (!startShown_) {
+    } else if (!startShown_ && !progressText_.empty()) {
         // A log or a pipe gets one line at the start and one at the end, no redraws.
-        err_ << progressText_ << "\n" << std::flush;
+        DrawBar();
+        err_ << "\n";
+        barShown_ = false;
         startShown_ = true;
     }
 }

@@ -96,6 +96,8 @@ void ManOption(std::string& out, const CLI::Formatter& f, const CLI::Option* opt
             value = option->get_option_text();
         else if (option->get_type_size() > 0)
             value = " " + option->get_type_name();
+        // The parser appends its checks ("N:INT in [1 - 300]"); the description says them.
+        value = value.substr(0, value.find(':'));
     }
     if (!value.empty())
         out += "\\fI" + Troff(value) + "\\fR";

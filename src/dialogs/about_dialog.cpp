@@ -16,7 +16,7 @@ CAboutDialog::CAboutDialog(const QIcon& icon, QWidget* parent) : QDialog(parent)
     auto* picture = new QLabel(this);
     picture->setPixmap(icon.pixmap(32, 32));
     picture->setGeometry(du.Rect(14, 14, 21, 20));
-    auto* name = new QLabel(QString::fromUtf8("Velmora，V1.1"), this);
+    auto* name = new QLabel(QString::fromUtf8("Velmora，") + QLatin1String(kProgramVersion), this);
     name->setGeometry(du.Rect(42, 14, 114, 8));
     auto* year = new QLabel(QStringLiteral("Copyright (C) 2026 Kelbrin"), this);
     year->setGeometry(du.Rect(42, 26, 114, 8));

@@ -1,5 +1,7 @@
 #pragma once
 // The About dialog: the program's icon, its name and version, the release year and OK.
+#include "model/program_version.h"
+
 #include <QDialog>
 #include <QIcon>
 

@@ -3,6 +3,8 @@
 #include "dialog_units.h"
 #include "edit_list_ctrl_ex.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -95,6 +98,17 @@ void FitToText(QWidget* widget, int right) {
     if (rect.right() > right)
         rect.moveRight(right);
     widget->setGeometry(rect);
+}
+
+bool AskContinueOrCancel(QWidget* parent, const std::string& text) {
+    QMessageBox box(QMessageBox::Question, QLatin1String(kApplicationTitle),
+                    QString::fromStdString(text), QMessageBox::NoButton, parent);
+    QPushButton* proceed = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == proceed;
 }
 
 } // namespace
@@ -193,6 +207,16 @@ void CSetParamNewDlg::SetupCalibrationList() {
                  {QStringLiteral("Item"), QStringLiteral("Sensor"), QStringLiteral("Real")},
                  kCalibrationColumnWidths, kCalibrationRows, kCalibrationRowHeight);
     SetListBackground(calList_, kCalibrationListBack);
+    // The labels ("Temperature" the longest) fit the template's column in its own font; a
+    // wider substituted font would cut them, so the column grows to the longest one.
+    int labelWidth = 0;
+    for (int row = 0; row < kCalibrationRows; ++row)
+        labelWidth = std::max(labelWidth, calList_->fontMetrics().horizontalAdvance(
+                                              Q(form_.CalibrationCell(row, kLabelColumn))));
+    const int labelColumnWidth =
+        labelWidth + 2 * calList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    if (labelColumnWidth > calList_->header()->sectionSize(kLabelColumn))
+        calList_->header()->resizeSection(kLabelColumn, labelColumnWidth);
     for (int row = 0; row < kCalibrationRows; ++row) {
         for (int column = 0; column < kFormColumns; ++column) {
             editlist::CellAttr* attr = calList_->CellAt(row, column);
@@ -339,7 +363,15 @@ void CSetParamNewDlg::accept() {
     paramList_->CloseCellEditors();
     calList_->CloseCellEditors();
     ReadControls();
-    block_ = form_.CollectBlock();
+    const ParamBlock collected = form_.CollectBlock();
+    // A block that starts a recording at once would erase the one the instrument holds: asked
+    // first, and Cancel keeps the dialog open.
+    if (const int erased = WouldEraseRecording(collected, state_.currentStatus); erased > 0) {
+        const std::string question = FormatMessageText(kEraseRecordingQuestion, erased);
+        if (!(askErase_ ? askErase_(question) : AskContinueOrCancel(this, question)))
+            return;
+    }
+    block_ = collected;
     QDialog::accept();
 }
 

@@ -10,7 +10,9 @@
 #include "model/param_form.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
+#include <string>
 
 class QButtonGroup;
 class QComboBox;
@@ -57,6 +59,12 @@ public:
     // The dialog's block: the caller's copy, changed by "Default", "Default Calibration"
     // and, on OK, rebuilt from the lists.
     const ParamBlock& Block() const { return block_; }
+    // How OK asks before a block that would erase the instrument's recording is accepted
+    // (true: continue). By default a question box with "Continue" and "Cancel", Cancel being
+    // the default button.
+    void SetEraseQuestion(std::function<bool(const std::string&)> ask) {
+        askErase_ = std::move(ask);
+    }
 
     editlist::CEditListCtrlEx* ParamList() const { return paramList_; }
     editlist::CEditListCtrlEx* CalibrationList() const { return calList_; }
@@ -92,6 +100,7 @@ private:
     const InstrumentState& state_;
     MessageBoxPort boxes_;
     MessagePort* messages_;
+    std::function<bool(const std::string&)> askErase_;
 
     editlist::CEditListCtrlEx* paramList_ = nullptr;
     editlist::CEditListCtrlEx* calList_ = nullptr;

@@ -39,19 +39,6 @@ std::string FormatIsoLocalTime(int64_t calendarSeconds) {
                       (magnitude % 3600) / 60);
 }
 
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 std::string ReadingLogHeader(const LogUnits& units) {
     const std::string t = TemperatureUnitName(units);
     return "time,serial,temperature (" + t + "),humidity (%RH),dew point (" + t + "),pressure (" +

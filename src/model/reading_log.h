@@ -3,6 +3,7 @@
 // "Log to file") and the monitor's log: UTF-8, a header naming the units, then one line per
 // reading: ISO 8601 local time with its offset, the instrument's serial number, and the
 // values in the chosen units; an absent value is an empty field.
+#include "csv_field.h"
 #include "live_reading.h"
 #include "value_format.h"
 
@@ -20,9 +21,6 @@ struct LogUnits {
 
 // "2026-12-15T07:42:43+01:00": calendar seconds in the PC's local time with its UTC offset.
 std::string FormatIsoLocalTime(int64_t calendarSeconds);
-
-// A field quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
-std::string CsvField(std::string_view text);
 
 // The header line, without its line break:
 // "time,serial,temperature (°C),humidity (%RH),dew point (°C),pressure (hPa),CO2 (ppm),records"

@@ -18,8 +18,8 @@ struct Column {
     int count = 0;
     float min = 0;
     float max = 0;
-    int minAt = 0; // the reading of the column that reached the minimum, the maximum
-    int maxAt = 0;
+    size_t minAt = 0; // the entry of the column that reached the minimum, the maximum
+    size_t maxAt = 0;
     float last = 0;
 };
 
@@ -137,46 +137,60 @@ LiveFeed ReduceLiveTrace(const LiveTrace& trace, const LiveSpan& span, int colum
         const std::array<LiveTraceRun, 2> runs = trace.Runs(a, b);
         a = b;
         for (size_t ch = 0; ch < kLiveChannels; ++ch) {
-            // The column's numbers: extremes in order, first and last, and whether a stop
-            // comes before the first or after the last.
-            Column col;
-            bool stopBefore = false;
-            bool stopAfter = false;
-            float first = 0;
-            int64_t firstTime = 0;
-            int64_t lastTime = 0;
+            // The column's extremes and where they are; a value that is not a number fails
+            // both comparisons.
+            float lowest = std::numeric_limits<float>::infinity();
+            float highest = -lowest;
+            size_t lowestAt = 0;
+            size_t highestAt = 0;
+            size_t offset = 0;
             for (const LiveTraceRun& run : runs) {
                 const float* values = run.values[ch];
                 for (size_t k = 0; k < run.count; ++k) {
                     const float v = values[k];
-                    if (!std::isfinite(v)) {
-                        if (col.count == 0)
-                            stopBefore = true;
-                        else
-                            stopAfter = true;
-                        continue;
+                    if (v < lowest) {
+                        lowest = v;
+                        lowestAt = offset + k;
                     }
-                    if (col.count == 0) {
-                        col.min = col.max = first = v;
-                        firstTime = run.time[k];
-                    } else if (v < col.min) {
-                        col.min = v;
-                        col.minAt = col.count;
-                    } else if (v > col.max) {
-                        col.max = v;
-                        col.maxAt = col.count;
+                    if (v > highest) {
+                        highest = v;
+                        highestAt = offset + k;
                     }
-                    ++col.count;
-                    col.last = v;
-                    lastTime = run.time[k];
-                    stopAfter = false;
                 }
+                offset += run.count;
             }
+            // The first and the last number, and whether a stop comes before or after them.
+            const size_t total = offset;
+            const auto valueAt = [&](size_t k) {
+                return k < runs[0].count ? runs[0].values[ch][k]
+                                         : runs[1].values[ch][k - runs[0].count];
+            };
+            const auto timeAt = [&](size_t k) {
+                return k < runs[0].count ? runs[0].time[k] : runs[1].time[k - runs[0].count];
+            };
+            size_t firstAt = 0;
+            while (firstAt < total && !std::isfinite(valueAt(firstAt)))
+                ++firstAt;
             Line& line = lines[ch];
-            if (col.count == 0) {
+            if (firstAt == total) {
                 line.stopSince = true;
                 continue;
             }
+            size_t lastAt = total - 1;
+            while (!std::isfinite(valueAt(lastAt)))
+                --lastAt;
+            const bool stopBefore = firstAt > 0;
+            const bool stopAfter = lastAt + 1 < total;
+            const float first = valueAt(firstAt);
+            const int64_t firstTime = timeAt(firstAt);
+            const int64_t lastTime = timeAt(lastAt);
+            Column col;
+            col.count = 1;
+            col.min = lowest;
+            col.max = highest;
+            col.minAt = lowestAt;
+            col.maxAt = highestAt;
+            col.last = valueAt(lastAt);
             cols[c * kLiveChannels + ch] = col;
             if (line.havePrevious) {
                 const bool stop = line.stopSince || stopBefore;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,13 @@ TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
     const Case cases[] = {
         {"devices --simulate=3", 0, "3  ZELQ4M METER 3\n", ""},
         {"status --simulate --json", 0, "\"storedRecords\":9144", ""},
-        {"status --simulate", 0, "Recording:    stored", "Connected to the device: OK"},
+        {"status --simulate --verbose", 0, "Recording:    stored", "Connected to the device: OK"},
         {"status --simulate --trace", 0, "", "recv 05"},
         {"params --simulate --json", 0, "\"co2Limit\":1000", ""},
         {"params --record --simulate", 0, "Test Records        9144", ""},
         {"set-params --simulate co2Limit=1200 startMode=0", 0, "",
          "To recording data,you must press the button on the meter."},
-        {"set-params --simulate startMode=1", 0, "", "The meter is recording data..."},
+        {"set-params --simulate --yes startMode=1", 0, "", "The meter is recording data..."},
         {"set-time --simulate", 0, "", "Set the time OK"},
         {"set-time --simulate --sim-sampling", 1, "",
          "The instrument is doing sampling work,\ncan not set the time!"},
@@ -134,6 +135,8 @@ TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(nowhere));
+    // The note of every connect is detail, shown only when asked for.
+    EXPECT_EQ(Run("status --simulate").err.find("Connected to the device"), std::string::npos);
 }
 
 // An output that can not take the record file is refused before anything is transferred; "-"
@@ -165,6 +168,31 @@ TEST_F(CliInstrumentTest, DownloadOutputIsCheckedFirstAndDashIsTheStandardOutput
     EXPECT_TRUE(std::equal(samples.begin(), samples.end(),
                            reinterpret_cast<const uint8_t*>(r.out.data()) + 96));
     EXPECT_NE(r.err.find("Saved 9144 records"), std::string::npos);
+}
+
+// An existing record file is replaced only with --yes (there is no terminal to ask on here),
+// and the refusal comes before the transfer; standard error that is no terminal gets the
+// progress as one line at the start and one at the end, without carriage returns.
+TEST_F(CliInstrumentTest, DownloadReplacesOnlyWithYesAndLogsProgressInTwoLines) {
+    const fs::path earlier = dir / "earlier.VRec";
+    { std::ofstream(earlier) << "earlier"; }
+    RunResult r = Run("download --simulate -o " + earlier.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("exists; give --yes to replace it"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Are you sure to download data?"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(earlier), "earlier");
+
+    r = Run("download --simulate --yes -o " + earlier.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::file_size(earlier), 64104u);
+    EXPECT_EQ(r.err.find('\r'), std::string::npos);
+    std::istringstream lines(r.err);
+    std::vector<std::string> bars;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[", 0) == 0)
+            bars.push_back(line);
+    ASSERT_EQ(bars.size(), 2u) << r.err;
+    EXPECT_EQ(bars[1].substr(0, 42), "[" + std::string(40, '#') + "]") << r.err;
 }
 
 } // namespace

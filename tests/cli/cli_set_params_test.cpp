@@ -84,8 +84,8 @@ TEST(CliSetParams, OutcomesOfLabelsAndFields) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        // An empty instrument: nothing to erase, so no question about it.
-        const CliRun r = RunCli("set-params --simulate --sim-records 0 --trace " + c.args);
+        // The recording held may be erased (see ARecordingHeldIsNotErasedWithoutConsent).
+        const CliRun r = RunCli("set-params --simulate --yes --trace " + c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("send 02") != std::string::npos, c.writes) << r.err;

@@ -50,6 +50,11 @@ class ManPageTest(unittest.TestCase):
                            capture_output=True, text=True)
         self.assertEqual((r.returncode, r.stderr), (0, ""))
 
+    def test_speaks_in_words(self):
+        text = self.page.replace("\\-", "-")
+        for parser_word in ("REQUIRED", "Excludes:", ":INT", "TEXT\\fR"):
+            self.assertNotIn(parser_word, text)
+
     def test_holds_every_command_and_option(self):
         text = self.page.replace("\\-", "-")
         names = commands()
@@ -67,6 +72,7 @@ class CompletionTest(unittest.TestCase):
     def test_commands_options_and_files(self):
         with tempfile.TemporaryDirectory() as d:
             open(os.path.join(d, "rec.VRec"), "w").close()
+            open(os.path.join(d, "cold room.VRec"), "w").close()
             cases = [
                 ("velmora-cli ", commands()),
                 ("velmora-cli s", sorted(c for c in commands() if c.startswith("s"))),
@@ -75,6 +81,13 @@ class CompletionTest(unittest.TestCase):
                 ("velmora-cli --sim", ["--sim-records", "--sim-sampling", "--simulate"]),
                 (f"velmora-cli download -o {d}/r", [f"{d}/rec.VRec"]),
                 (f"velmora-cli info {d}/r", [f"{d}/rec.VRec"]),
+                (f"velmora-cli info {d}/c", [f"{d}/cold room.VRec"]),
+                ("velmora-cli set-params --start ", ["immediately", "manual"]),
+                ("velmora-cli export --format x", ["xls", "xlsx"]),
+                ("velmora-cli set-params Temp", ["Temp\\ Alarm\\(H\\)=",
+                                                 "Temp\\ Alarm\\(L\\)=",
+                                                 "Temperature.Real=", "Temperature.Sensor=",
+                                                 "Temperature\\ Unit="]),
             ]
             for line, expected in cases:
                 with self.subTest(line=line):

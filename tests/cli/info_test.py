@@ -166,10 +166,13 @@ class InfoTest(unittest.TestCase):
 
     def test_failures(self):
         foreign = self.write("foreign.VRec", b"\x00\x21\x21\x30" + bytes(92))
-        for path in (foreign, os.path.join(self.dir.name, "missing.VRec")):
+        for path, reason in ((foreign, "not a record file (unknown kind 0x30212100)"),
+                             (os.path.join(self.dir.name, "missing.VRec"),
+                              "No such file or directory")):
             r = self.run_cli("info", "--json", path)
             self.assertEqual(r.returncode, 1)
-            self.assertEqual(r.stderr, f"File:{path}\nCan not be opened!\n")
+            self.assertEqual(r.stderr,
+                             f"File:{path}\nCan not be opened!\nvelmora-cli info: {reason}\n")
             self.assertEqual(r.stdout, "")
         for args in ([], ["info"], ["info", "--bogus", foreign], ["frobnicate"]):
             self.assertEqual(self.run_cli(*args).returncode, 2, args)

@@ -104,12 +104,12 @@ class NumberTest(unittest.TestCase):
         "--device": ["status", "--simulate", "--device", "{}"],
         "--sim-records": ["status", "--simulate", "--sim-records", "{}"],
         "--rows": ["info", "--rows", "{}", "FILE"],
-        "set-params": ["set-params", "--simulate", "co2Limit={}"],
-        "set-params 1 byte": ["set-params", "--simulate", "workLed={}"],
+        "set-params": ["set-params", "--simulate", "--yes", "co2Limit={}"],
+        "set-params 1 byte": ["set-params", "--simulate", "--yes", "workLed={}"],
         "--days": ["rows", "FILE", "--days", "{}"],
         "--months": ["rows", "FILE", "--months", "{}"],
-        "--width": ["chart", "FILE", "-o", "OUT", "--width", "{}"],
-        "--height": ["chart", "FILE", "-o", "OUT", "--height", "{}"],
+        "--width": ["chart", "FILE", "-o", "OUT", "--yes", "--width", "{}"],
+        "--height": ["chart", "FILE", "-o", "OUT", "--yes", "--height", "{}"],
     }
     BAD = {
         "--simulate": ["-1", "0", "17", "99999999999999999999", "abc", "1.5", "0x3", "+2", " 2"],

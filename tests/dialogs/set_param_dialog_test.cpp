@@ -103,7 +103,10 @@ TEST_F(SetParamDialogTest, OpensOnTheBlockWithTheTemplatesListsAndControls) {
     ASSERT_EQ(Calibration()->topLevelItemCount(), kCalibrationRows);
     EXPECT_EQ(Params()->header()->sectionSize(0), 120);
     EXPECT_EQ(Params()->header()->sectionSize(2), 180);
-    EXPECT_EQ(Calibration()->header()->sectionSize(0), 80);
+    // The template's 80 pixels, or wider where the font needs it for "Temperature".
+    EXPECT_GE(Calibration()->header()->sectionSize(0), 80);
+    EXPECT_GT(Calibration()->header()->sectionSize(0),
+              Calibration()->fontMetrics().horizontalAdvance(QStringLiteral("Temperature")));
     EXPECT_EQ(Params()->RowHeight(), 22);
     EXPECT_EQ(Calibration()->RowHeight(), 23);
     EXPECT_EQ(Params()->ItemText(kFormTempAlarmHigh, kLabelColumn), "Temp Alarm(H)");
@@ -236,6 +239,41 @@ TEST_F(SetParamDialogTest, SwitchingToCelsiusWithAnAlarmOutOfRangeInforms) {
     EXPECT_EQ(port.shown, std::vector<std::string>{
                               "The temperature alarm value range should be between -40-90!"});
     EXPECT_EQ(Value(kFormTempAlarmLow), "100");
+}
+
+TEST_F(SetParamDialogTest, OkAsksBeforeAnImmediateStartErasesTheHeldRecords) {
+    state.currentStatus.bytes[status_offset::records] = 44; // 300 records held
+    state.currentStatus.bytes[status_offset::records + 1] = 1;
+    std::vector<std::string> asked;
+    bool answer = false;
+    Open(ReadBlock()); // "Immediately"
+    dialog->SetEraseQuestion([&](const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    });
+    const std::string question = "The meter holds 300 records that will be erased by the new "
+                                 "recording. Download them first, or continue?";
+    // Cancel: the dialog stays open with the caller's block.
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(dialog->Block(), ReadBlock());
+    // Manual: nothing is erased, nothing asked.
+    QTest::mouseClick(dialog->ManualButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Block().startMode(), 0);
+    // Immediately again and Continue: accepted.
+    dialog->show();
+    dialog->setResult(QDialog::Rejected);
+    QTest::mouseClick(dialog->ImmediatelyButton(), Qt::LeftButton);
+    answer = true;
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Block().startMode(), 1);
 }
 
 TEST_F(SetParamDialogTest, OkCommitsAnEditorStillOpen) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
 
 namespace velmora {
@@ -43,10 +45,12 @@ class ScriptedDialog : public ExportPathPort {
 public:
     std::optional<std::string> answer;
     std::vector<std::string> proposed;
+    std::optional<ExportFormat> format;
     std::optional<std::string> ChooseExportPath(const std::string& p) override {
         proposed.push_back(p);
         return answer;
     }
+    std::optional<ExportFormat> ChosenFormat() const override { return format; }
 };
 
 class RecordedMessages : public MessagePort {
@@ -162,6 +166,24 @@ TEST_F(ExportRecordsTest, FailureWarnsAndKeepsTheEarlierFile) {
     WriteBytes(earlier, "earlier");
     EXPECT_FALSE(ExportToPath(earlier, ViewLists(empty, none)));
     EXPECT_EQ(ReadBytes(earlier), "earlier");
+}
+
+// The record file being shown is never written over, whatever the name says and through a
+// link; the dialog's format choice beats the name's rule.
+TEST_F(ExportRecordsTest, NeverOverTheRecordFileAndTheDialogsFormatWins) {
+    request.recordPath = dir.File("shown.VRec");
+    WriteBytes(request.recordPath, "recording");
+    ASSERT_EQ(symlink(request.recordPath.c_str(), dir.File("link.txt").c_str()), 0);
+    for (const std::string& chosen : {request.recordPath, dir.File("link.txt")}) {
+        messages.shown.clear();
+        EXPECT_EQ(Export(chosen), ExportOutcome::Failed) << chosen;
+        EXPECT_EQ(ReadBytes(request.recordPath), "recording");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].second, "File:" + chosen + "\nExport Failed!");
+    }
+    dialog.format = ExportFormat::Csv;
+    EXPECT_EQ(Export(dir.File("list.xls")), ExportOutcome::Exported);
+    EXPECT_EQ(ReadBytes(dir.File("list.xls")).substr(0, 7), "Record,");
 }
 
 TEST_F(ExportRecordsTest, WorkbookHoldsTheRangeItsSummaryAndTheParameters) {

@@ -178,7 +178,7 @@ TEST(ExportSafety, AWorkbookCutByAFileSizeLimitIsAFailure) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut workbook was reported as written";
-    EXPECT_EQ(ReadBytes(path), "earlier content");
+    EXPECT_TRUE(ReadBytes(path) == "earlier content") << "the earlier file was replaced";
     EXPECT_EQ(dir.Names(), std::set<std::string>{"kept.xlsx"});
 
     // Without the limit, and with the unusable temporary folder, the same export succeeds.
@@ -194,6 +194,31 @@ TEST(ExportSafety, AWorkbookCutByAFileSizeLimitIsAFailure) {
     const auto doc = ReadWorkbook(path);
     ASSERT_FALSE(doc.is_null());
     EXPECT_EQ(doc["sheets"][0]["rows"].size(), 20001u);
+}
+
+// libxlsxwriter's own complaint (here about a sheet name no workbook may hold) goes to the
+// system log, not to the operator's terminal beside the export's own message.
+TEST(ExportSafety, TheLibrarysOwnMessagesStayOffTheTerminal) {
+    ScratchDir dir;
+    ExportLists lists = LongLists();
+    lists.sheets[1].name = "Bad[Name]";
+    const std::string errPath = dir.File("stderr.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::FILE* err = std::freopen(errPath.c_str(), "w", stderr);
+        if (err == nullptr)
+            ::_exit(3);
+        const bool written = ExportXmlWorkbook(dir.File("bad.xlsx"), lists);
+        std::fflush(stderr);
+        ::_exit(written ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadBytes(errPath), "");
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"stderr.txt"});
 }
 
 } // namespace

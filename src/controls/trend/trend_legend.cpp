@@ -3,6 +3,7 @@
 #include "trend_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::trend {
 
@@ -20,7 +21,10 @@ void TrendState::ComposeLegendTexts(int sample) {
         if (!channels[c].visible) {
             continue;
         }
-        QString t = FormatFixed(Value(c, sample), channels[c].readoutDecimals);
+        // A sample that is not a number (a gap) shows no value, only the unit.
+        const float value = Value(c, sample);
+        QString t =
+            std::isfinite(value) ? FormatFixed(value, channels[c].readoutDecimals) : QString();
         t += QLatin1Char(' ');
         t += channels[c].unit;
         readoutTexts[1 + c] = CutText(t, kReadoutChars);
@@ -41,13 +45,8 @@ LegendLayout TrendState::ComputeLegendLayout(const TextWidthFn& textWidth) {
     xBox.nameText = xName;
     xBox.valueText = readoutTexts[0];
     xBox.nameColour = kLabelColour;
-    int x = plotRect.right;
-    xBox.nameBox = {x, rowTop, x + textWidth(xName) + 4, rowBottom};
-    x = xBox.nameBox.right + 1;
-    xBox.valueBox = {x, rowTop, x + valueWidth(0, readoutTexts[0]), rowBottom};
-    x = xBox.valueBox.right;
     out.boxes.push_back(xBox);
-
+    std::vector<int> valueWidths{valueWidth(0, readoutTexts[0])};
     for (int c = 0; c < channelCount; ++c) {
         const Channel& ch = channels[c];
         if (!ch.visible) {
@@ -59,17 +58,46 @@ LegendLayout TrendState::ComputeLegendLayout(const TextWidthFn& textWidth) {
         box.nameText = ch.name.isEmpty() ? QString::number(c + 1) : ch.name;
         box.valueText = readoutTexts[1 + c];
         box.nameColour = ch.colour;
-        box.nameBox = {x + 1, rowTop, x + 1 + textWidth(box.nameText) + 4, rowBottom};
-        x = box.nameBox.right + 1;
-        box.valueBox = {x, rowTop, x + valueWidth(1 + c, box.valueText), rowBottom};
-        x = box.valueBox.right;
         out.boxes.push_back(box);
+        valueWidths.push_back(valueWidth(1 + c, box.valueText));
     }
 
-    const int shift = x - plotRect.right;
+    // The boxes side by side from x: the x boxes first, then a gap of one before each channel.
+    const auto place = [&](int x) {
+        for (size_t i = 0; i < out.boxes.size(); ++i) {
+            LegendBox& box = out.boxes[i];
+            const int left = i == 0 ? x : x + 1;
+            box.nameBox = {left, rowTop, left + textWidth(box.nameText) + 4, rowBottom};
+            box.valueBox = {box.nameBox.right + 1, rowTop, box.nameBox.right + 1 + valueWidths[i],
+                            rowBottom};
+            x = box.valueBox.right;
+        }
+        return x;
+    };
+    // The row ends at the plot's right edge. In a narrow chart it may use the right margin,
+    // and the names are shortened before any box would leave the chart on the left.
+    const int leftLimit = clientRect.left + 2; // the outlines lie one pixel outside
+    const int rightLimit = std::max(clientRect.right - 2, plotRect.right);
+    int width = place(0);
+    for (int pass = 0; width > rightLimit - leftLimit && pass < kReadoutChars; ++pass) {
+        bool shortened = false;
+        for (LegendBox& box : out.boxes) {
+            if (box.nameText.size() > 1) {
+                box.nameText.chop(1);
+                shortened = true;
+            }
+        }
+        width = place(0);
+        if (!shortened) {
+            break;
+        }
+    }
+    int end = plotRect.right;
+    if (end - width < leftLimit) {
+        end = std::min(rightLimit, leftLimit + width);
+    }
+    place(end - width);
     for (LegendBox& box : out.boxes) {
-        box.nameBox = box.nameBox.Offset(-shift, 0);
-        box.valueBox = box.valueBox.Offset(-shift, 0);
         if (box.channel < 0) {
             xNameBox = box.nameBox;
             xValueBox = box.valueBox;
@@ -81,6 +109,23 @@ LegendLayout TrendState::ComputeLegendLayout(const TextWidthFn& textWidth) {
     out.rowFill = {plotRect.left - frameWidth, rowTop - 1, plotRect.right + frameWidth,
                    rowBottom + 1};
     return out;
+}
+
+int TrendState::LegendRowWidth(const TextWidthFn& textWidth) const {
+    const int w = CellWidth();
+    const auto valueWidth = [&](int column, const QString& text) {
+        const int n = fixedColumns ? columnWidths[column] : static_cast<int>(text.size());
+        return std::max(n, 1) * w + 4;
+    };
+    int width = textWidth(xName) + 4 + 1 + valueWidth(0, readoutTexts[0]);
+    for (int c = 0; c < channelCount; ++c) {
+        const Channel& ch = channels[c];
+        if (ch.visible) {
+            const QString name = ch.name.isEmpty() ? QString::number(c + 1) : ch.name;
+            width += 1 + textWidth(name) + 4 + 1 + valueWidth(1 + c, readoutTexts[1 + c]);
+        }
+    }
+    return width;
 }
 
 } // namespace velmora::trend

@@ -737,4 +737,86 @@ void TrendState::ThumbTrack(int trackPosition) {
     scrollBar.SetPosition(track);
 }
 
+// ---- Zoom and pan with the mouse ------------------------------------------------------
+
+bool TrendState::ZoomXAt(int x, double factor) {
+    if (!(factor > 0.0) || plotWidth < kMinPlotPixels || sampleCount <= 0) {
+        return false;
+    }
+    const double whole = std::max(static_cast<double>(xMax) - static_cast<double>(xMin), 1.0);
+    const double wanted = std::clamp(span / factor, static_cast<double>(kMinZoomSpan),
+                                     std::max(whole * kMaxZoomOut, 1.0 * kMinZoomSpan));
+    const int newSpan = std::clamp(static_cast<int>(std::lround(wanted)), 1, kScrollBarUnitLimit);
+    if (newSpan == span) {
+        return false;
+    }
+    // The x position under the pointer, before and after.
+    const int column = std::clamp(x, plotRect.left, plotRect.left + plotWidth - 1);
+    const double share = static_cast<double>(column - plotRect.left) / std::max(plotWidth - 1, 1);
+    const double anchor = scrollPosition + share * span;
+    xTickStep = static_cast<float>(xTickStep * static_cast<double>(newSpan) / span);
+    span = newSpan;
+    RecomputeScrollBar();
+    const int target = static_cast<int>(std::lround(anchor - share * span));
+    if (ScrollingNeeded()) {
+        ScrollBy(target - scrollPosition);
+    }
+    RecomputeVisibleWindow();
+    return true;
+}
+
+bool TrendState::ZoomYAt(int y, double factor) {
+    if (!(factor > 0.0) || plotHeight < kMinPlotPixels) {
+        return false;
+    }
+    bool changed = false;
+    for (int c = 0; c < channelCount; ++c) {
+        Channel& ch = channels[c];
+        if (!ch.visible || ch.band.bottom - ch.band.top < 2) {
+            continue;
+        }
+        const double min = ch.yMin;
+        const double max = ch.yMax;
+        const int row = std::clamp(y, ch.band.top, ch.band.bottom - 1);
+        const double share =
+            static_cast<double>(ch.band.bottom - 1 - row) / (ch.band.bottom - ch.band.top - 1);
+        const double anchor = min + share * (max - min);
+        const double range = (max - min) / factor;
+        if (!(range > 1e-6) || !(range < 1e12)) {
+            continue;
+        }
+        ch.yMin = static_cast<float>(anchor - share * range);
+        ch.yMax = static_cast<float>(anchor + (1.0 - share) * range);
+        ch.yTickStep = static_cast<float>(ch.yTickStep / factor);
+        changed = ch.yMax > ch.yMin || changed;
+    }
+    return changed;
+}
+
+bool TrendState::PanBy(int dx, int dy) {
+    bool changed = false;
+    if (dx != 0 && plotWidth > 1 && ScrollingNeeded()) {
+        const int amount =
+            static_cast<int>(std::lround(-static_cast<double>(dx) * span / (plotWidth - 1)));
+        if (amount != 0 && ScrollBy(amount)) {
+            RecomputeVisibleWindow();
+            changed = true;
+        }
+    }
+    if (dy != 0) {
+        for (int c = 0; c < channelCount; ++c) {
+            Channel& ch = channels[c];
+            const int height = ch.band.bottom - ch.band.top - 1;
+            if (!ch.visible || height < 1) {
+                continue;
+            }
+            const double shift = static_cast<double>(dy) * (ch.yMax - ch.yMin) / height;
+            ch.yMin = static_cast<float>(ch.yMin + shift);
+            ch.yMax = static_cast<float>(ch.yMax + shift);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 } // namespace velmora::trend

@@ -263,12 +263,27 @@ public:
     QString XLabelText(double tick) const;
     void ComposeLegendTexts(int sample);
     LegendLayout ComputeLegendLayout(const TextWidthFn& textWidth);
+    // The width of the readout row with every name in full: the chart asks for room for it.
+    int LegendRowWidth(const TextWidthFn& textWidth) const;
 
     // ---- Interaction ---------------------------------------------------------------
     ColumnHit SampleUnderColumn(int x) const;
     int ChannelUnderPoint(int x, int y) const;
     std::optional<CursorHit> CursorPointAt(int x, int y) const;
     std::optional<DoubleClickHit> DoubleClickAt(int x, int y);
+
+    // ---- Zoom and pan with the mouse ------------------------------------------------
+    // Each returns true when the view changed; the caller then re-renders.
+    // The time axis: the span divided by `factor` (above 1 zooms in), the x position under
+    // pixel column x staying under it. The span keeps to kMinZoomSpan up to ten times the
+    // whole x range; the tick step follows the span.
+    bool ZoomXAt(int x, double factor);
+    // The value axes of the shown channels: each range divided by `factor` around the value
+    // under pixel row y of its band.
+    bool ZoomYAt(int y, double factor);
+    // Moves the view with the pointer: dx pixels along the time axis (scrolling within the x
+    // range), dy pixels along the value axes of the shown channels.
+    bool PanBy(int dx, int dy);
 
     // ---- State, public so that tests can read and set it --------------------------------
     bool refreshEnabled = true;

@@ -52,6 +52,13 @@ inline constexpr int kScrollBarUnitLimit = 32767;
 
 // Painting and mouse input need a plot of at least this many pixels each way.
 inline constexpr int kMinPlotPixels = 32;
+// A plot a person can read: below this its labels run into each other. The chart asks its
+// host for room for it (the scroll bar's strip not counted).
+inline constexpr int kUsablePlotWidth = 200;
+inline constexpr int kUsablePlotHeight = 160;
+// Mouse zoom: the narrowest span, and how far out the span may go (times the whole x range).
+inline constexpr int kMinZoomSpan = 2;
+inline constexpr double kMaxZoomOut = 10.0;
 
 // Element types of a channel buffer.
 inline constexpr int kElementInt16 = 1;

@@ -1,13 +1,21 @@
 #include "trend_wave.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace velmora::trend {
+
+namespace {
+// One wheel notch zooms by this factor; a drag pans once the pointer has moved this far.
+constexpr double kWheelZoomStep = 1.25;
+constexpr int kPanStartDistance = 4;
+} // namespace
 
 CTrendWave::CTrendWave(QWidget* parent, unsigned controlId)
     : QWidget(parent), controlId_(controlId) {
@@ -210,6 +218,13 @@ void CTrendWave::Render(const QRect* area) {
     }
     state_.Layout(ClientRect()); // margins follow the fonts at every render
     renderer_.Render(state_, image_, hasFocus());
+    const QFontMetrics metrics(renderer_.LabelFont(state_));
+    const int rowWidth = state_.LegendRowWidth(
+        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+    if (rowWidth != readoutRowWidth_) {
+        readoutRowWidth_ = rowWidth;
+        updateGeometry(); // the host learns the new minimum
+    }
     SyncScrollBar();
     if (scrollBar_->isVisible()) {
         scrollBar_->update();
@@ -314,6 +329,15 @@ void CTrendWave::OnScrollAction(int action) {
     }
 }
 
+QSize CTrendWave::minimumSizeHint() const {
+    const int frames = 2 * state_.frameWidth;
+    // The row is kept two pixels inside each edge.
+    const int width = std::max(state_.leftMargin + state_.rightMargin + frames + kUsablePlotWidth,
+                               readoutRowWidth_ + 4);
+    return {width,
+            state_.topMargin + state_.bottomMargin + frames + kScrollBarHeight + kUsablePlotHeight};
+}
+
 // ---- Mouse and focus ------------------------------------------------------------------
 
 void CTrendWave::TakeFocus() {
@@ -374,6 +398,24 @@ void CTrendWave::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint pos = event->position().toPoint();
+    // Dragging with the left button pans, once the pointer has left the click's spot.
+    if (pressAt_ && (event->buttons() & Qt::LeftButton)) {
+        if (!panning_ && (pos - *pressAt_).manhattanLength() >= kPanStartDistance) {
+            panning_ = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+        if (panning_) {
+            const QPoint step = pos - panFrom_;
+            panFrom_ = pos;
+            if (state_.PanBy(step.x(), step.y())) {
+                state_.cursor = {-1, -1};
+                Render();
+                emit ZoomedByMouse();
+            }
+            event->accept();
+            return;
+        }
+    }
     CursorUpdate(pos.x(), pos.y());
     if (cursor().shape() != Qt::ArrowCursor) {
         setCursor(Qt::ArrowCursor);
@@ -385,6 +427,9 @@ void CTrendWave::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         TakeFocus();
         const QPoint pos = event->position().toPoint();
+        pressAt_ = pos;
+        panFrom_ = pos;
+        panning_ = false;
         CursorUpdate(pos.x(), pos.y());
         event->accept();
         return;
@@ -398,6 +443,15 @@ void CTrendWave::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTrendWave::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressAt_.reset();
+        if (panning_) {
+            panning_ = false;
+            setCursor(Qt::ArrowCursor);
+            event->accept();
+            return;
+        }
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -423,7 +477,27 @@ void CTrendWave::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CTrendWave::wheelEvent(QWheelEvent* event) {
-    QWidget::wheelEvent(event); // default handling only: the host may scroll
+    const QPoint pos = event->position().toPoint();
+    const Rect& plot = state_.plotRect;
+    const bool overPlot = pos.x() >= plot.left && pos.x() < plot.right && pos.y() >= plot.top &&
+                          pos.y() < plot.bottom;
+    // Some platforms turn Shift+wheel into a horizontal wheel.
+    const QPoint delta = event->angleDelta();
+    const int notches = delta.y() != 0 ? delta.y() : delta.x();
+    if (!overPlot || notches == 0 || state_.sampleCount <= 0) {
+        QWidget::wheelEvent(event); // outside the plot the host may scroll
+        return;
+    }
+    const double factor = std::pow(kWheelZoomStep, notches / 120.0);
+    const bool values = (event->modifiers() & Qt::ShiftModifier) != 0;
+    const bool changed = values ? state_.ZoomYAt(pos.y(), factor) : state_.ZoomXAt(pos.x(), factor);
+    if (changed) {
+        state_.cursor = {-1, -1};
+        SyncScrollBar();
+        Render();
+        emit ZoomedByMouse();
+    }
+    event->accept();
 }
 
 void CTrendWave::focusInEvent(QFocusEvent* event) {

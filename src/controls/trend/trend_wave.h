@@ -7,6 +7,7 @@
 #include "trend_state.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QRegion>
 #include <QWidget>
 
@@ -89,12 +90,17 @@ public:
     const QImage& Image() const { return image_; }
     QScrollBar* ScrollBar() const { return scrollBar_; }
     unsigned ControlId() const { return controlId_; }
+    // Room for a usable plot (kUsablePlotWidth x kUsablePlotHeight) inside the margins, the
+    // scroll bar's strip and the frame, and for the readout row with its names in full.
+    QSize minimumSizeHint() const override;
     void SetControlId(unsigned id) { controlId_ = id; }
 
 signals:
     // TWN_DBLCLICK, delivered synchronously (a direct connection): the host handles it before
     // the chart re-renders.
     void Notify(const velmora::trend::TrendNotify& notify);
+    // The operator zoomed or panned with the mouse (the wheel, Shift+wheel or a drag).
+    void ZoomedByMouse();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -122,6 +128,11 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     unsigned controlId_ = 0;
     bool syncing_ = false;
+    int readoutRowWidth_ = 0; // as the last render measured it
+    // A left-button drag: where the button went down and where the last pan step ended.
+    std::optional<QPoint> pressAt_;
+    QPoint panFrom_;
+    bool panning_ = false;
 };
 
 } // namespace velmora::trend

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -233,6 +234,10 @@ void CLiveView::RefreshDisp() {
         limits_ = limits;
         ScheduleChart();
     }
+    // The link updates the last query's result after this message: a failed query before this
+    // one that no enable update reported (the operator's Refresh) still stops the line.
+    if (confirmed_ && !state_.statusValid)
+        trace_.AppendGap(reading.time);
     if (!confirmed_) {
         if (pending_.size() < kPendingLimit)
             pending_.push_back(reading);
@@ -356,13 +361,24 @@ bool CLiveView::following() const {
     return follow_->isChecked();
 }
 
+void CLiveView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (chartStale_)
+        RefreshChart();
+}
+
 void CLiveView::ScheduleChart() {
+    if (!isVisible()) {
+        chartStale_ = true;
+        return;
+    }
     if (!chartTimer_->isActive())
         chartTimer_->start(kChartDelayMs);
 }
 
 void CLiveView::RefreshChart() {
     chartTimer_->stop();
+    chartStale_ = false;
     trend::CTrendWave& chart = *chart_;
     const auto window = report::LiveWindowAt(window_->currentIndex());
     const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);
@@ -521,7 +537,7 @@ void CLiveView::OnSwitchClicked(size_t k, bool checked) {
 }
 
 void CLiveView::OnBrowseLog() {
-    const auto path = AskSavePath(logPath_);
+    const auto path = AskLogPath(logPath_);
     if (!path)
         return;
     logPath_ = *path;
@@ -538,7 +554,7 @@ void CLiveView::OnLogClicked(bool checked) {
         return;
     }
     if (logPath_.empty()) {
-        const auto path = AskSavePath(logPath_);
+        const auto path = AskLogPath(logPath_);
         if (!path) {
             logBox_->setChecked(false);
             return;
@@ -616,15 +632,36 @@ bool CLiveView::AskOkCancel(const std::string& question) {
                                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-std::optional<std::string> CLiveView::AskSavePath(const std::string& initial) {
-    if (dialogs_.askSavePath)
-        return dialogs_.askSavePath(initial);
+namespace {
+
+// The file dialog of a live log, starting at `initial` or at "live.csv" in the home folder.
+std::optional<std::string> AskCsvPath(QWidget* parent, const QString& title,
+                                      const std::string& initial, QFileDialog::Options options) {
+    const QString start = initial.empty() ? QDir::homePath() + QStringLiteral("/live.csv")
+                                          : QString::fromStdString(initial);
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Live Log"), QString::fromStdString(initial),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
+        parent, title, start, QStringLiteral("CSV files (*.csv);;All files (*)"), nullptr, options);
     if (path.isEmpty())
         return std::nullopt;
     return path.toStdString();
+}
+
+} // namespace
+
+std::optional<std::string> CLiveView::AskSavePath(const std::string& initial) {
+    if (dialogs_.askSavePath)
+        return dialogs_.askSavePath(initial);
+    return AskCsvPath(this, QStringLiteral("Save Live Log"), initial, {});
+}
+
+std::optional<std::string> CLiveView::AskLogPath(const std::string& initial) {
+    if (dialogs_.askLogPath)
+        return dialogs_.askLogPath(initial);
+    if (dialogs_.askSavePath)
+        return dialogs_.askSavePath(initial);
+    // The log is appended to, never replaced: no question about replacing it.
+    return AskCsvPath(this, QStringLiteral("Log to File"), initial,
+                      QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace velmora::live

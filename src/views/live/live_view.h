@@ -48,8 +48,11 @@ struct LiveViewSettings {
 // How the view asks the operator. Left empty, message boxes and the file dialog are used.
 struct LiveViewDialogs {
     std::function<bool(const std::string& question)> askOkCancel;
+    // "Save Log...": a file to write (replacing it is confirmed).
     std::function<std::optional<std::string>(const std::string& initialPath)> askSavePath;
     std::function<void(const std::string& text)> reportError;
+    // "Log to file": a file to append to; askSavePath when left empty.
+    std::function<std::optional<std::string>(const std::string& initialPath)> askLogPath;
 };
 
 // The switches in legend order, one per trace channel.
@@ -69,6 +72,11 @@ public:
     void RefreshDisp() override;
     void InvalidateWithErase() override { update(); }
 
+protected:
+    // A hidden view keeps its trace but draws only once it is shown.
+    void showEvent(QShowEvent* event) override;
+
+public:
     // Before the operator's Connect: an unsaved trace of an earlier connection is offered for
     // saving, since the new connection starts a new trace.
     void BeforeConnect();
@@ -116,6 +124,7 @@ private:
     void Report(const std::string& error);
     bool AskOkCancel(const std::string& question);
     std::optional<std::string> AskSavePath(const std::string& initial);
+    std::optional<std::string> AskLogPath(const std::string& initial);
 
     InstrumentState& state_;
     const HidLink& link_;
@@ -143,6 +152,7 @@ private:
     // The right edge while the operator looks back; none while following.
     std::optional<int64_t> end_;
     bool updatingBar_ = false;
+    bool chartStale_ = false;
 
     trend::CTrendWave* chart_ = nullptr;
     QComboBox* window_ = nullptr;

@@ -1,5 +1,7 @@
 #include "tarso_view.h"
 
+#include <algorithm>
+
 #include "meter_layout.h"
 #include "meter_readout.h"
 #include "param_list.h"
@@ -91,6 +93,9 @@ CTarsoView::CTarsoView(InstrumentState& state, FrameState& frame, const HidLink&
 
     for (int seconds = 1; seconds <= kIntervalChoices; ++seconds)
         interval_->addItem(QString("%1s").arg(seconds));
+    // A wider substituted font would cut "10s": the closed box grows to its longest choice.
+    interval_->resize(std::max(interval_->width(), interval_->sizeHint().width()),
+                      interval_->height());
     const int position = frame_.ReadParamInterval - 1;
     interval_->setCurrentIndex(position >= 0 && position < kIntervalChoices ? position : -1);
     autoRefresh_->setChecked(frame_.EnAutoReadParam);

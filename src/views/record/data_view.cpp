@@ -12,6 +12,8 @@
 #include "model/param_text.h"
 #include "views/meter/param_list.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
@@ -43,6 +46,9 @@ std::function<void(const QString&)> g_warningSink;
 // "A %1 window already exists and cannot be created again!"
 const char* const kSecondViewFormat = "已有一个%1窗,不能再建!";
 constexpr int64_t kSecondsPerDay = 86400;
+// Below the form's lowest control; the list's half of a side-by-side split.
+constexpr int kFormBottomGap = 4;
+constexpr int kMinPaneWidthForList = 120;
 
 record::PaneRect ToPane(const QRect& r) {
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
@@ -149,6 +155,14 @@ void CDataView::showEvent(QShowEvent* event) {
     EnsureInitialised();
 }
 
+bool CDataView::event(QEvent* event) {
+    // A child's smallest size changed (the chart's readout row grows with its channels).
+    if (event->type() == QEvent::LayoutRequest && initialised_) {
+        UpdateMinimumSize();
+    }
+    return QWidget::event(event);
+}
+
 void CDataView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (initialised_) {
@@ -168,6 +182,7 @@ void CDataView::LoadRecording(const RecordSet& set) {
     model_->EndTableChange();
     const int kind = table_.kind();
     channelCount_ = static_cast<int>(report::ChannelListOf(kind).size());
+    switches_.KeepOneTicked(static_cast<size_t>(channelCount_));
     exportPath_.clear();
     ApplyChannelSwitches();
 
@@ -216,6 +231,7 @@ void CDataView::Browse() {
 }
 
 void CDataView::PresentFill() {
+    zoomedByMouse_ = false;
     xZoom_->setCurrentIndex(report::kXZoomRestore);
     yZoom_->setCurrentIndex(report::kYZoomRestore);
     // Column widths follow the kind; the header texts come from the model.
@@ -297,6 +313,27 @@ void CDataView::LayoutPanes() {
     }
     chart_->EnableRefresh(true);
     PlaceLegend();
+    UpdateMinimumSize();
+}
+
+void CDataView::UpdateMinimumSize() {
+    constexpr int kUsableListRows = 5;
+    const int listHeight = 2 * recordList_->frameWidth() +
+                           recordList_->horizontalHeader()->sizeHint().height() +
+                           kUsableListRows * recordList_->verticalHeader()->defaultSectionSize() +
+                           recordList_->horizontalScrollBar()->sizeHint().height();
+    const int listWidth = 2 * kMinPaneWidthForList;
+    int formBottom = 0;
+    for (const QWidget* w : {static_cast<QWidget*>(listTrendGroup_),
+                             static_cast<QWidget*>(trendGroup_), static_cast<QWidget*>(legend_)})
+        formBottom = std::max(formBottom, w->geometry().bottom() + 1 + kFormBottomGap);
+    const QSize chart = chart_->minimumSizeHint();
+    const record::PaneSize need = record::MinimumClient(
+        ToPane(placeholder_->geometry()), formBottom,
+        horizontal_->isChecked() ? record::Arrangement::Horizontal : record::Arrangement::Vertical,
+        listCheck_->isChecked(), trendCheck_->isChecked(), {listWidth, listHeight},
+        {chart.width(), chart.height()});
+    setMinimumSize(need.width, need.height);
 }
 
 void CDataView::PlaceLegend() {
@@ -380,8 +417,26 @@ void CDataView::OnXZoom(int item) {
 
 void CDataView::OnYZoom(int item) {
     if (table_.shownCount() > 0) {
+        // The list's items start from the stored ranges, also of the channels it does not zoom.
+        if (zoomedByMouse_) {
+            chart_->EnableRefresh(false);
+            record::ApplyYGrid(*chart_, table_, GridDivisions());
+            chart_->EnableRefresh(true);
+            zoomedByMouse_ = false;
+        }
         record::ApplyYZoom(*chart_, table_, item);
     }
+}
+
+void CDataView::OnChartZoomedByMouse() {
+    if (table_.shownCount() <= 0) {
+        return;
+    }
+    zoomedByMouse_ = true;
+    const trend::TrendState& s = chart_->State();
+    xZoom_->setCurrentIndex(report::NearestXZoomItem(table_.chart().spanBase, s.span));
+    yZoom_->setCurrentIndex(
+        report::NearestYZoomItem(table_.storedScales()[0], s.channels[0].yMin, s.channels[0].yMax));
 }
 
 void CDataView::OnNodeTag(bool on) {

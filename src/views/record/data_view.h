@@ -127,6 +127,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -144,6 +145,9 @@ private:
     void OnSwitchClicked(int k, bool on);
     void ApplyChannelSwitches();
     void PlaceLegend();
+    // The view's smallest size: the form's controls, a record list of five rows and a usable
+    // chart; the scroll area around the view scrolls below it.
+    void UpdateMinimumSize();
     void OnArrangementClicked();
     void OnPaneChecksClicked();
     void OnXZoom(int item);
@@ -151,6 +155,8 @@ private:
     void OnNodeTag(bool on);
     void OnListDoubleClicked(int row);
     void OnChartNotify(const trend::TrendNotify& notify);
+    // The zoom lists follow a zoom or pan with the mouse: the nearest factor of each.
+    void OnChartZoomedByMouse();
     void ShowRow(int row);
     int ChannelCount() const { return channelCount_; }
     int GridDivisions() const;
@@ -193,6 +199,7 @@ private:
     int channelCount_ = 0; // channels of the loaded kind; 0 before the first recording
     report::ChannelSwitches switches_;
     int trendPos_ = 1;
+    bool zoomedByMouse_ = false; // value ranges the "Y-Axis:" list does not know
     QString summary_;
     std::string exportPath_;
     std::function<int64_t()> now_;

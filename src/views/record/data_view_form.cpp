@@ -2,6 +2,7 @@
 #include "data_view.h"
 #include "dialogs/dialog_units.h"
 #include "legend_panel.h"
+#include "range_spin_box.h"
 #include "record_list_model.h"
 #include "trend_wave.h"
 
@@ -111,10 +112,12 @@ void CDataView::BuildForm() {
     }
 
     // An edit box with its up-down arrows: the arrows add or take one and stay in the range.
-    daysEdit_ = new QSpinBox(this);
+    daysEdit_ = new record::RangeSpinBox(this);
     daysEdit_->setRange(report::kMinDays, report::kMaxDays);
-    monthsEdit_ = new QSpinBox(this);
+    monthsEdit_ = new record::RangeSpinBox(this);
     monthsEdit_->setRange(report::kMinMonths, report::kMaxMonths);
+    for (QSpinBox* box : {daysEdit_, monthsEdit_})
+        box->setToolTip(QStringLiteral("%1 to %2").arg(box->minimum()).arg(box->maximum()));
     add(record_ctl::kDaysEdit, daysEdit_);
     add(record_ctl::kMonthsEdit, monthsEdit_);
 
@@ -214,6 +217,7 @@ void CDataView::BuildForm() {
 
     chart_ = new trend::CTrendWave(this, record_ctl::kChart);
     add(record_ctl::kChart, chart_);
+    connect(chart_, &trend::CTrendWave::ZoomedByMouse, this, &CDataView::OnChartZoomedByMouse);
     connect(chart_, &trend::CTrendWave::Notify, this, &CDataView::OnChartNotify,
             Qt::DirectConnection);
 

@@ -1,5 +1,7 @@
 #include "pane_layout.h"
 
+#include <algorithm>
+
 namespace velmora::record {
 
 namespace {
@@ -59,6 +61,28 @@ PanePlacement PlacePanes(const PaneRect& client, const PaneRect& placeholder,
         p.paramList = {s.split + 1, client.top, s.right, client.bottom};
     }
     return p;
+}
+
+PaneSize MinimumClient(const PaneRect& placeholder, int formBottom, Arrangement arrangement,
+                       bool listShown, bool trendShown, PaneSize list, PaneSize chart) {
+    PaneSize need{placeholder.right, formBottom};
+    const auto atLeast = [&need](int width, int height) {
+        need.width = std::max(need.width, width);
+        need.height = std::max(need.height, height);
+    };
+    // The record list takes three fifths of a split, the parameter list the rest.
+    const int listSplitHeight = (list.height * 5 + 2) / 3;
+    if (listShown && trendShown && arrangement == Arrangement::Horizontal) {
+        atLeast(placeholder.right + chart.width, std::max(listSplitHeight, chart.height));
+    } else if (listShown && trendShown) {
+        atLeast(placeholder.left + chart.width, placeholder.bottom + chart.height);
+        atLeast(0, placeholder.top + list.height);
+    } else if (trendShown) {
+        atLeast(placeholder.left + chart.width, chart.height);
+    } else if (listShown) {
+        atLeast(placeholder.left + list.width, list.height);
+    }
+    return need;
 }
 
 } // namespace velmora::record

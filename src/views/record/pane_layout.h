@@ -29,6 +29,19 @@ struct PanePlacement {
 // Panes narrower or lower than this keep this size: the split never runs past the client edge.
 inline constexpr int kMinPaneExtent = 120;
 
+struct PaneSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const PaneSize&, const PaneSize&) = default;
+};
+
+// The smallest client, from (0, 0), in which PlacePanes gives every shown pane at least its
+// usable size: the record list `list` (its share of a split included), the chart `chart`, and
+// the form's own controls room down to `formBottom`. A smaller view scrolls instead of
+// squeezing a pane to nothing.
+PaneSize MinimumClient(const PaneRect& placeholder, int formBottom, Arrangement arrangement,
+                       bool listShown, bool trendShown, PaneSize list, PaneSize chart);
+
 PanePlacement PlacePanes(const PaneRect& client, const PaneRect& placeholder,
                          Arrangement arrangement, bool listShown, bool trendShown);
 

@@ -93,6 +93,35 @@ TEST(TrendLegend, BoxesEndAtPlotRight) {
     EXPECT_EQ(s.channels[0].legendValueBox, fixed.boxes[1].valueBox);
 }
 
+// In a chart too narrow for the row at the plot's right, the boxes stay inside the chart:
+// first the right margin is used, then the names are shortened.
+TEST(TrendLegend, BoxesStayInsideANarrowChart) {
+    const struct {
+        int plotWidth;
+        bool shortened;
+    } cases[] = {{500, false}, {250, false}, {120, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plotWidth);
+        TrendState s;
+        test::FillState(s, 3, 10, [](int ch, int i) { return ch * 10.0f + i; });
+        s.SetXRange(0, 9);
+        s.SetXSpan(9);
+        for (int ch = 0; ch < 3; ++ch)
+            s.SetChannelName(ch, QStringLiteral("Temperatur"), QStringLiteral("C"));
+        s.Layout(ClientForPlot(c.plotWidth, 200));
+        s.ComposeLegendTexts(4);
+        const auto width = [](const QString& t) { return static_cast<int>(t.size()) * 7; };
+        const LegendLayout legend = s.ComputeLegendLayout(width);
+        ASSERT_EQ(legend.boxes.size(), 4u);
+        EXPECT_GE(legend.boxes.front().nameBox.left, s.clientRect.left + 2);
+        EXPECT_LE(legend.boxes.back().valueBox.right, s.clientRect.right - 2);
+        EXPECT_EQ(legend.boxes[1].nameText != QStringLiteral("Temperatur"), c.shortened);
+        if (c.plotWidth == 500) {
+            EXPECT_EQ(legend.boxes.back().valueBox.right, s.plotRect.right);
+        }
+    }
+}
+
 TEST(TrendLegend, HiddenChannelsKeepTheirTexts) {
     TrendState s;
     test::FillState(s, 2, 10, [](int c, int i) { return c * 10.0f + i; });

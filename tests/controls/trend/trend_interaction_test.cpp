@@ -3,7 +3,9 @@
 #include "trend_test_util.h"
 #include "trend_wave.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +332,88 @@ TEST_F(ScrollTest, SelectSampleMovesTheThumb) {
     EXPECT_EQ(w.State().scrollPosition, 610);
     EXPECT_EQ(w.ScrollBar()->value(), 610);
     EXPECT_EQ(w.State().selectedSample, 700);
+}
+
+// The mouse zooms and pans: the wheel the time axis around the pointer, Shift+wheel the value
+// axis, a left drag moves the view; a double-click keeps notifying.
+class MouseZoomTest : public ScrollTest {
+protected:
+    void Wheel(int x, int y, int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPointF local(x, y);
+        QWheelEvent event(local, w.mapToGlobal(local), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&w, &event);
+    }
+    // The x position under a pixel column.
+    double XAt(int column) const {
+        const TrendState& s = w.State();
+        return s.scrollPosition +
+               static_cast<double>(column - s.plotRect.left) * s.span / (s.plotWidth - 1);
+    }
+    int zoomSignals = 0;
+};
+
+TEST_F(MouseZoomTest, WheelZoomsTheTimeAxisAroundThePointer) {
+    QObject::connect(&w, &CTrendWave::ZoomedByMouse, [this] { ++zoomSignals; });
+    w.ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); // x 100..200
+    const TrendState& s = w.State();
+    const int column = s.plotRect.left + s.plotWidth / 4;
+    const double before = XAt(column);
+    const QImage image = w.Image().copy();
+    Wheel(column, s.plotRect.top + 20, 2); // in
+    EXPECT_EQ(s.span, 64);
+    EXPECT_NEAR(XAt(column), before, 1.0);
+    EXPECT_FLOAT_EQ(s.xTickStep, 6.4f);
+    EXPECT_NE(w.Image(), image);
+    EXPECT_EQ(w.ScrollBar()->value(), s.scrollPosition);
+    Wheel(column, s.plotRect.top + 20, -2); // and out again
+    EXPECT_EQ(s.span, 100);
+    EXPECT_NEAR(XAt(column), before, 1.0);
+    // Far out: no wider than ten times the data; far in: no narrower than two.
+    for (int i = 0; i < 40; ++i)
+        Wheel(column, s.plotRect.top + 20, -1);
+    EXPECT_EQ(s.span, 10000);
+    EXPECT_FALSE(w.ScrollBar()->isVisible());
+    for (int i = 0; i < 80; ++i)
+        Wheel(column, s.plotRect.top + 20, 1);
+    EXPECT_EQ(s.span, kMinZoomSpan);
+    EXPECT_GT(zoomSignals, 0);
+    // Outside the plot the wheel is left to the host.
+    const int span = s.span;
+    Wheel(2, 2, 1);
+    EXPECT_EQ(s.span, span);
+}
+
+TEST_F(MouseZoomTest, ShiftWheelZoomsTheValuesAndADragPans) {
+    const TrendState& s = w.State();
+    const Channel& ch = s.channels[0];
+    const float min = ch.yMin;
+    const float max = ch.yMax;
+    const int middle = (ch.band.top + ch.band.bottom - 1) / 2;
+    Wheel(s.plotRect.left + 50, middle, 1, Qt::ShiftModifier);
+    EXPECT_NEAR(ch.yMax - ch.yMin, (max - min) / 1.25, 0.01);
+    EXPECT_NEAR((ch.yMax + ch.yMin) / 2, (max + min) / 2, (max - min) / 100.0);
+    EXPECT_EQ(s.span, 100); // the time axis stays
+
+    // A drag to the right shows earlier times; down shows higher values.
+    w.ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_EQ(s.scrollPosition, 100);
+    const float low = ch.yMin;
+    const int x = s.plotRect.left + 100;
+    const int y = middle;
+    const int dx = (s.plotWidth - 1) / 4; // a quarter of the span
+    test::SendMouse(&w, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPointF(x + dx, y + 20),
+                     w.mapToGlobal(QPointF(x + dx, y + 20)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+    test::SendMouse(&w, QEvent::MouseButtonRelease, x + dx, y + 20, Qt::LeftButton);
+    EXPECT_EQ(s.scrollPosition, 75);
+    EXPECT_GT(ch.yMin, low);
+    // A click without moving does not pan.
+    test::SendMouse(&w, QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    test::SendMouse(&w, QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+    EXPECT_EQ(s.scrollPosition, 75);
 }
 
 } // namespace

@@ -131,6 +131,11 @@ TEST(TrendRobustness, BreakAtGapsStopsTheCurve) {
         EXPECT_EQ(curve.points.size(), 31u);
         EXPECT_EQ(curve.runStarts,
                   breaks ? std::vector<std::size_t>{15} : std::vector<std::size_t>{});
+        // The readout of a gap shows no value (not "nan").
+        s.ComposeLegendTexts(20);
+        EXPECT_EQ(s.readoutTexts[1].trimmed(), QString());
+        s.ComposeLegendTexts(5);
+        EXPECT_EQ(s.readoutTexts[1].trimmed(), QStringLiteral("50"));
     }
     CTrendWave w(nullptr, 711);
     w.resize(600, 300);

@@ -7,6 +7,7 @@
 
 #include "link/command_ids.h"
 #include "link/manual_link_clock.h"
+#include "link/report_ids.h"
 #include "link/sim/simulated_device_api.h"
 #include "model/param_text.h"
 #include "report/live_trace.h"
@@ -160,11 +161,16 @@ protected:
                                           return answer;
                                       },
                                       [this](const std::string&) { return savePath; },
-                                      [this](const std::string& e) { errors.push_back(e); }}};
+                                      [this](const std::string& e) { errors.push_back(e); },
+                                      {}}};
     std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
+    // At start the Live view exists with its tab hidden (it was not open at the last exit).
+    ASSERT_NE(views.view, nullptr);
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(frame->mdiArea()->currentSubWindow(), frame->childFrame(kMeterViewIndex));
     frame->ExecuteCommand(id::kConnect);
     frame->ExecuteCommand(id::kShowLiveView);
     live::CLiveView* view = views.view;
@@ -173,8 +179,8 @@ TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
     EXPECT_EQ(frame->childFrame(kLiveViewIndex)->windowTitle(), QStringLiteral("Live"));
     ASSERT_NE(frame->action(id::kShowLiveView), nullptr);
     EXPECT_EQ(frame->action(id::kShowLiveView)->text(), QStringLiteral("&Live Trend"));
-    // The Live view opened after Connect: it starts with the next reading.
-    const size_t before = views.meter->readings.size();
+    // The view exists from the start (its tab hidden): every reading since Connect is there.
+    const size_t before = 0;
 
     Run(20 * kMinuteMs);
     const int64_t unpluggedAt = clock.NowCalendarSeconds();
@@ -298,6 +304,29 @@ TEST_F(LiveViewTest, NewConnectionAsksAboutAnUnsavedTraceAndStartsAnew) {
     EXPECT_EQ(views.view, view);
     frame->StoreSettings();
     EXPECT_EQ(settings.live.open, 1);
+}
+
+// Without automatic refresh the operator's Refresh brings the readings; one that failed stops
+// the line.
+TEST_F(LiveViewTest, RefreshByHandAndAFailedQuery) {
+    frame->frameState().EnAutoReadParam = false;
+    frame->ExecuteCommand(id::kShowLiveView);
+    live::CLiveView* view = views.view;
+    frame->ExecuteCommand(id::kConnect);
+    for (int i = 0; i < 3; ++i) {
+        clock.Advance(kSecondMs);
+        frame->ExecuteCommand(id::kRefreshQuery);
+    }
+    bus.instrument(0).FailTransfers(report_id::kStatus, 1);
+    clock.Advance(kSecondMs);
+    frame->ExecuteCommand(id::kRefreshQuery);
+    EXPECT_FALSE(frame->state().statusValid);
+    clock.Advance(kSecondMs);
+    frame->ExecuteCommand(id::kRefreshQuery);
+    const report::LiveTrace& trace = view->trace();
+    ASSERT_EQ(trace.size(), 6u); // Connect's reading, three, the gap, one
+    EXPECT_EQ(trace.readingCount(), 5u);
+    EXPECT_TRUE(trace.IsGap(4));
 }
 
 TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {

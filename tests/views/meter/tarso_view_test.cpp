@@ -87,6 +87,8 @@ TEST_F(TarsoViewTest, FirstStartWithDefaultSettings) {
     EXPECT_EQ(view->intervalBox()->itemText(0), "1s");
     EXPECT_EQ(view->intervalBox()->itemText(9), "10s");
     EXPECT_EQ(view->intervalBox()->currentText(), "1s");
+    // The closed box is wide enough for its longest choice.
+    EXPECT_GE(view->intervalBox()->width(), view->intervalBox()->sizeHint().width());
     EXPECT_FALSE(view->intervalBox()->isEnabled());
     const char* texts[] = {"Refresh",   "Set Time",      "Read Param",
                            "Set Param", "Data Download", "Stop Recording"};

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QWheelEvent>
 
 namespace velmora::testing {
 namespace {
@@ -205,6 +206,82 @@ TEST_F(RecordViewTest, ADayOfPlausibleDataIsDrawnInBothArrangements) {
             }
         }
         EXPECT_GT(curve, plot.Width() / 2) << arrangement;
+    }
+}
+
+} // namespace
+} // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(RecordViewTest, ALoadOfAnotherKindNeverLeavesTheChartWithoutAChannel) {
+    std::vector<SampleRow> rows(20);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].slot[kSlotTemperature] = 20.0f + static_cast<float>(i);
+        rows[i].slot[kSlotNoise] = 40.0f;
+    }
+    Load(MakeRecording(5, rows));
+    auto* first = Ctl<QCheckBox>(record_ctl::kFirstSwitch);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->isChecked());
+    first->click();
+    ASSERT_FALSE(first->isChecked()); // Temp off; kind 5 still shows others
+
+    Load(NoiseRecording(30));
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_TRUE(first->isVisible());
+    const auto noise = static_cast<size_t>(report::ChannelListOf(6)[0]);
+    EXPECT_TRUE(Chart().State().channels[noise].visible);
+}
+
+TEST_F(RecordViewTest, TheZoomListsFollowTheMouseAndTheirChoicesStartFromTheStoredRanges) {
+    Load(NoiseRecording(400));
+    trend::CTrendWave& chart = Chart();
+    QComboBox* x = Ctl<QComboBox>(record_ctl::kXZoom);
+    QComboBox* y = Ctl<QComboBox>(record_ctl::kYZoom);
+    const int span = chart.State().span;
+    const trend::Rect plot = chart.State().plotRect;
+    const auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+        const QPointF at((plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2);
+        QWheelEvent event(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &event);
+    };
+    for (int i = 0; i < 3; ++i)
+        wheel(1, Qt::NoModifier); // 1.95 x in
+    EXPECT_LT(chart.State().span, span);
+    EXPECT_EQ(x->currentText(), "Zoom In 2X");
+    const auto noise = static_cast<size_t>(report::ChannelListOf(6)[0]);
+    const trend::Channel& ch = chart.State().channels[noise];
+    const float min = ch.yMin;
+    const float max = ch.yMax;
+    for (int i = 0; i < 3; ++i)
+        wheel(1, Qt::ShiftModifier);
+    EXPECT_LT(ch.yMax - ch.yMin, max - min);
+    // "Restore(1x)" from the list gives every channel its stored range back.
+    y->setCurrentIndex(0);
+    emit y->activated(0);
+    EXPECT_FLOAT_EQ(ch.yMin, min);
+    EXPECT_FLOAT_EQ(ch.yMax, max);
+}
+
+// In the Horizontal arrangement of a small window the readout boxes stay inside the chart:
+// the chart asks for room for them, and the view scrolls.
+TEST_F(RecordViewTest, TheReadoutBoxesStayInsideTheChartOfASmallWindow) {
+    Load(Kind8Recording(FourKind8Rows()));
+    Ctl<QRadioButton>(record_ctl::kHorizontal)->click();
+    view->resize(780, 470);
+    QApplication::processEvents();
+    const trend::TrendState& s = Chart().State();
+    EXPECT_GE(Chart().width(), Chart().minimumSizeHint().width());
+    EXPECT_GE(s.xNameBox.left, 1);
+    for (size_t c = 0; c < 8; ++c) {
+        if (!s.channels[c].visible)
+            continue;
+        SCOPED_TRACE(c);
+        EXPECT_GE(s.channels[c].legendNameBox.left, 1);
+        EXPECT_LE(s.channels[c].legendValueBox.right, Chart().width() - 1);
     }
 }
 

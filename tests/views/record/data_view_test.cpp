@@ -1,6 +1,9 @@
 // The Record view's form, list, panes, switches, menu and instance rule.
 #include "legend_panel.h"
+#include "range_spin_box.h"
 #include "record_view_fixture.h"
+
+#include <QKeyEvent>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -68,6 +71,45 @@ TEST_F(RecordViewTest, UpDownArrowsStayInsideTheirRanges) {
         EXPECT_EQ(box->value(), c.low);
         box->stepUp();
         EXPECT_EQ(box->value(), c.low + 1);
+    }
+}
+
+// A number typed outside the range is refused visibly: the box says its range.
+TEST_F(RecordViewTest, ANumberTypedOutsideItsRangeIsRefusedVisibly) {
+    struct Case {
+        int edit;
+        const char* typed;
+        int value;    // what the box holds afterwards
+        int refusals; // how often it said its range
+    };
+    const Case cases[] = {
+        {kDaysEdit, "250", 250, 0}, {kDaysEdit, "400", 40, 1},  {kDaysEdit, "0", 7, 1},
+        {kMonthsEdit, "31", 3, 1},  {kMonthsEdit, "12", 12, 0},
+    };
+    Ctl<QRadioButton>(kDays)->click();
+    Ctl<QRadioButton>(kMonths)->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* box = Ctl<record::RangeSpinBox>(c.edit);
+        ASSERT_NE(box, nullptr);
+        box->setEnabled(true);
+        box->setValue(7);
+        int refusals = 0;
+        const auto counted =
+            QObject::connect(box, &record::RangeSpinBox::outOfRange, [&] { ++refusals; });
+        box->setFocus();
+        box->selectAll();
+        for (const char ch : std::string(c.typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (ch - '0'), Qt::NoModifier,
+                            QString(QLatin1Char(ch)));
+            QApplication::sendEvent(box, &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        EXPECT_EQ(box->value(), c.value);
+        EXPECT_EQ(refusals, c.refusals);
+        EXPECT_EQ(box->toolTip(), box->RangeText());
+        QObject::disconnect(counted);
     }
 }
 
@@ -212,36 +254,43 @@ TEST_F(RecordViewTest, ArrangementAndPaneChecksPlaceThePanes) {
     EXPECT_FALSE(Chart().State().stacked);
 }
 
-// Hosted in its scroll area, the view fills any larger area and scrolls below the form's
-// scroll size, its panes laid out for the size it has.
-TEST(RecordViewHosting, ScrollsOnlyBelowTheFormScrollSize) {
+// Hosted in its scroll area, the view fills any larger area and scrolls below its smallest
+// size: the form's controls, a record list of five rows and a usable chart. It is never
+// squeezed below that, so in a small window neither the list nor the chart shrinks to nothing.
+TEST(RecordViewHosting, ScrollsBelowItsSmallestSizeInsteadOfSqueezingThePanes) {
     FrameState frame;
     InstrumentState instrument;
     auto* view = new CDataView(frame, instrument);
     std::unique_ptr<QScrollArea> area(HostInScrollArea(view));
     area->show();
-    struct Case {
-        QSize area;
-        bool scrollsAcross, scrollsDown;
-        QSize view;
-    };
-    const Case cases[] = {{{900, 600}, false, false, {900, 600}},
-                          {{250, 400}, true, false, {300, 0}},
-                          {{700, 80}, false, true, {0, 100}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.area.width());
-        area->resize(c.area);
-        QApplication::processEvents();
-        EXPECT_EQ(area->horizontalScrollBar()->isVisible(), c.scrollsAcross);
-        EXPECT_EQ(area->verticalScrollBar()->isVisible(), c.scrollsDown);
-        if (c.view.width() > 0) {
-            EXPECT_EQ(view->width(), c.view.width());
-        }
-        if (c.view.height() > 0) {
-            EXPECT_EQ(view->height(), c.view.height());
+    QApplication::processEvents();
+    const QSize smallest = view->minimumSize();
+    const QSize chartMin = view->Chart()->minimumSizeHint();
+    // An 800 x 600 window leaves the view about 780 x 470.
+    const QSize areas[] = {{1200, 900}, {780, 470}, {250, 400}, {700, 80}};
+    for (const bool horizontal : {false, true}) {
+        qobject_cast<QRadioButton*>(view->Control(horizontal ? kHorizontal : kVertical))->click();
+        for (const QSize& size : areas) {
+            SCOPED_TRACE(::testing::Message() << horizontal << " " << size.width());
+            area->resize(size);
+            QApplication::processEvents();
+            const QSize viewport = area->viewport()->size();
+            EXPECT_EQ(view->size(), viewport.expandedTo(view->minimumSize()));
+            EXPECT_EQ(area->verticalScrollBar()->isVisible(),
+                      viewport.height() < view->minimumHeight());
+            EXPECT_EQ(area->horizontalScrollBar()->isVisible(),
+                      viewport.width() < view->minimumWidth());
+            EXPECT_GE(view->Chart()->height(), chartMin.height());
+            EXPECT_GE(view->Chart()->width(), chartMin.width());
+            EXPECT_GE(view->RecordList()->height(),
+                      view->RecordList()->horizontalHeader()->height() +
+                          5 * view->RecordList()->verticalHeader()->defaultSectionSize());
+            // The form's controls stay inside the view.
+            EXPECT_LE(view->Legend()->geometry().bottom(), view->height());
         }
     }
-    // At the last size the chart stands below the lists across the view's full width.
+    EXPECT_GE(smallest.height(), chartMin.height());
+    // At the last size the chart stands beside the lists up to the view's right edge.
     EXPECT_EQ(view->Chart()->geometry().right(), view->width() - 1);
 }
 

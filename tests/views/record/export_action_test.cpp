@@ -2,7 +2,6 @@
 #include "model/recording_fixture.h"
 #include "views/record/export_action.h"
 
-#include "model/record_file.h"
 #include "model/record_set.h"
 
 #include <QApplication>
@@ -116,21 +115,6 @@ TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
     for (size_t c = 0; c < table.columnCount(); ++c)
         header += (c > 0 ? "," : "") + table.HeaderText(c);
     EXPECT_EQ(firstLine, header);
-
-    // The record file being shown is never written over.
-    const std::string recordPath = request.recordPath;
-    ASSERT_TRUE(WriteRecordFile(8, *raw, recordPath));
-    const auto before = std::filesystem::file_size(recordPath);
-    QTimer::singleShot(0, [recordPath] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectNameFilter("Text File(*.txt)");
-        dialog->selectFile(QString::fromStdString(recordPath));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Failed);
-    EXPECT_EQ(std::filesystem::file_size(recordPath), before);
-    EXPECT_EQ(messages.shown.back(), "File:" + recordPath + "\nExport Failed!");
 }
 
 } // namespace

@@ -77,5 +77,37 @@ TEST(PaneLayout, PlacesThePanesForEveryChoice) {
     }
 }
 
+// In the smallest client the view asks for, every shown pane keeps its usable size, and a
+// client that small is never smaller than the form's controls.
+TEST(PaneLayout, TheMinimumClientKeepsEveryPaneUsable) {
+    const PaneSize list{200, 120};
+    const PaneSize chart{260, 230};
+    const int formBottom = 560;
+    for (const Arrangement a : {Arrangement::Horizontal, Arrangement::Vertical}) {
+        for (const bool listShown : {false, true}) {
+            for (const bool trendShown : {false, true}) {
+                SCOPED_TRACE(testing::Message() << int(a) << listShown << trendShown);
+                const PaneSize need =
+                    MinimumClient(kPlaceholder, formBottom, a, listShown, trendShown, list, chart);
+                EXPECT_GE(need.height, formBottom);
+                EXPECT_GE(need.width, kPlaceholder.right);
+                const PanePlacement p = PlacePanes({0, 0, need.width, need.height}, kPlaceholder, a,
+                                                   listShown, trendShown);
+                if (trendShown) {
+                    EXPECT_GE(p.chart.right - p.chart.left, chart.width);
+                    EXPECT_GE(p.chart.bottom - p.chart.top, chart.height);
+                    EXPECT_LE(p.chart.bottom, need.height);
+                    EXPECT_LE(p.chart.right, need.width);
+                }
+                if (listShown) {
+                    EXPECT_GE(p.recordList.bottom - p.recordList.top, list.height);
+                    EXPECT_GE(p.recordList.right - p.recordList.left,
+                              std::min(list.width, kPlaceholder.right - kPlaceholder.left) / 2);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora::record
