@@ -6,10 +6,11 @@
 
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-void AddChartCommand(CLI::App& app, CliContext& context) {
+void AddChartCommand(CLI::App& app, CliContext& context, ChartRunner run) {
     struct Options {
         std::string path;
         RangeOptions range;
@@ -32,10 +33,10 @@ void AddChartCommand(CLI::App& app, CliContext& context) {
     command->add_flag("-y,--yes", context.instrument.yes,
                       "replace an existing picture without asking");
     AddRangeOptions(*command, options->range);
-    command->callback([options, &context] {
+    command->callback([options, &context, run = std::move(run)] {
         options->chart.yes = context.instrument.yes;
         options->chart.terminal = OnTerminal() ? &std::cin : nullptr;
-        context.status = RunChart(options->path, options->range, options->chart, std::cerr);
+        context.status = run(options->path, options->range, options->chart);
     });
 }
 

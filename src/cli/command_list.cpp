@@ -1,14 +1,24 @@
+#include "command_program.h"
 #include "commands.h"
 #include "record_view_commands.h"
+
+#include <iostream>
 
 namespace velmora::cli {
 
 void AddCommands(CLI::App& app, CliContext& context) {
+    // `export` and `chart` run programs of their own, so that the tool itself starts without
+    // their libraries (workbook writers, Qt).
+    const auto runProgram = [&context](const char* program) {
+        return [&context, program](const auto&...) {
+            return RunCommandProgram(program, context.arguments, std::cerr);
+        };
+    };
     AddInfoCommand(app, context);
     AddRowsCommand(app, context);
-    AddExportCommand(app, context);
+    AddExportCommand(app, context, runProgram(kExportProgram));
 #ifdef VELMORA_HAVE_CHART_COMMAND
-    AddChartCommand(app, context);
+    AddChartCommand(app, context, runProgram(kChartProgram));
 #endif
     AddDevicesCommand(app, context);
     AddStatusCommand(app, context);

@@ -9,6 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+#include <vector>
+
 namespace velmora::cli {
 
 // What the parse fills in and what the command that ran leaves behind.
@@ -16,6 +19,8 @@ struct CliContext {
     InstrumentOptions instrument; // the instrument options, before or after the command
     bool json = false;            // --json, before or after the command
     int status = 0;               // the exit status of the command that ran
+    // The tool's arguments as given, without its name (`chart` hands them to its program).
+    std::vector<std::string> arguments;
 };
 
 void AddInfoCommand(CLI::App& app, CliContext& context);

@@ -1,14 +1,13 @@
 // `export` on the command line.
 #include "export_command.h"
 #include "record_view_commands.h"
-#include "replace_question.h"
 
-#include <iostream>
 #include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-void AddExportCommand(CLI::App& app, CliContext& context) {
+void AddExportCommand(CLI::App& app, CliContext& context, ExportRunner run) {
     struct Options {
         std::string file;
         std::string out;
@@ -31,13 +30,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     // The tool's --yes, also accepted after the command.
     command->add_flag("-y,--yes", context.instrument.yes, "replace an existing OUT without asking");
     AddRangeOptions(*command, options->range);
-    command->callback([options, &context] {
-        ExportOptions exportOptions;
-        exportOptions.format = ExportFormatNamed(options->format);
-        exportOptions.yes = context.instrument.yes;
-        exportOptions.terminal = OnTerminal() ? &std::cin : nullptr;
-        context.status = RunExportCommand(options->file, options->out, options->range,
-                                          exportOptions, std::cout, std::cerr);
+    command->callback([options, &context, run = std::move(run)] {
+        context.status = run(options->file, options->out, options->format, options->range);
     });
 }
 

@@ -67,9 +67,10 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
             out += FormatText("%10s", c.title);
     }
     out += "\n";
+    LocalZone zone; // read once for all the rows
     for (size_t i = 0; i < shown; ++i) {
         out += FormatText("  %-7zu %s", i + 1,
-                          FormatLocalTime(RowCalendarTime(params, i, set.kind)).c_str());
+                          FormatLocalTime(RowCalendarTime(params, i, set.kind, zone)).c_str());
         for (const auto& c : kColumns) {
             if ((mask >> c.slot) & 1u)
                 out += FormatText("%10.1f", static_cast<double>(set.rows[i].slot[c.slot]));

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kProgramVersion);
     app.require_subcommand(1);
     CliContext context;
+    context.arguments.assign(argv + 1, argv + argc);
     AddGlobalOptions(app, context);
     AddCommands(app, context);
     AddDocumentCommands(app, context, velmora::kProgramVersion);

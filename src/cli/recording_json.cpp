@@ -69,6 +69,7 @@ Json RecordingJson(const RecordSet& set, uint32_t captureTime) {
     json["params"] = ParamsJson(params);
     json["paramRows"] = ParamRowsJson(params, set.kind);
     Json samples = Json::array();
+    LocalZone zone; // read once for all the rows
     for (size_t i = 0; i < set.rowCount(); ++i) {
         Json values = Json::array();
         for (size_t s = 0; s < kSampleSlots; ++s) {
@@ -78,7 +79,7 @@ Json RecordingJson(const RecordSet& set, uint32_t captureTime) {
                 values.push_back(nullptr);
         }
         Json row = Json::object();
-        row["t"] = RowCalendarTime(params, i, set.kind);
+        row["t"] = RowCalendarTime(params, i, set.kind, zone);
         row["v"] = std::move(values);
         samples.push_back(std::move(row));
     }

@@ -58,6 +58,11 @@ int64_t RowCalendarTime(const ParamBlock& params, size_t row, int kind) {
     return UsesWallClock(kind) ? FromWallClock(t) : t;
 }
 
+int64_t RowCalendarTime(const ParamBlock& params, size_t row, int kind, LocalZone& zone) {
+    const int64_t t = RowInstrumentTime(params, row);
+    return UsesWallClock(kind) ? zone.FromWallClock(t) : t;
+}
+
 void RepairKind8Rows(std::vector<SampleRow>& rows) {
     const size_t n = rows.size();
     std::vector<bool> good(n);

@@ -1,6 +1,7 @@
 #pragma once
 // The decoded recording: up to 32768 rows of seven single-precision slots, with the kind the
 // rows were decoded with and a copy of the recording's header.
+#include "local_zone.h"
 #include "param_block.h"
 #include "record_buffer.h"
 
@@ -46,6 +47,8 @@ int64_t RecordIntervalSeconds(const ParamBlock& params);
 int64_t RowInstrumentTime(const ParamBlock& params, size_t row);
 // The calendar time of row i, for display.
 int64_t RowCalendarTime(const ParamBlock& params, size_t row, int kind);
+// The same through a zone read once for all the rows.
+int64_t RowCalendarTime(const ParamBlock& params, size_t row, int kind, LocalZone& zone);
 
 // Decodes the raw recording into the set. The count is the header's testRecords, limited to
 // the samples present in the raw recording and to the table's 32768 rows; the set's header

@@ -1,6 +1,7 @@
 #include "wall_clock.h"
 
 #include "device_kind.h"
+#include "local_zone.h"
 
 #include <ctime>
 
@@ -105,18 +106,8 @@ int64_t ToWallClock(int64_t calendarSeconds) {
 }
 
 int64_t FromWallClock(int64_t wallSeconds) {
-    if (wallSeconds == 0)
-        return 0;
-    const DateRecord d = SecondsToDateRecord(wallSeconds);
-    std::tm tm{};
-    tm.tm_sec = FromBcd(d.bcd[kSec]);
-    tm.tm_min = FromBcd(d.bcd[kMin]);
-    tm.tm_hour = FromBcd(d.bcd[kHour]);
-    tm.tm_mday = FromBcd(d.bcd[kDay]);
-    tm.tm_mon = FromBcd(d.bcd[kMonth]) - 1;
-    tm.tm_year = YearOf(d) - 1900;
-    tm.tm_isdst = -1; // the system decides whether daylight saving applies
-    return static_cast<int64_t>(std::mktime(&tm));
+    tzset(); // the zone as it is now, as each conversion of the C library would read it
+    return LocalFromWallClock(wallSeconds);
 }
 
 int64_t InstrumentTimeToCalendar(uint32_t seconds, int kind) {

@@ -22,7 +22,8 @@ int64_t DateRecordToSeconds(const DateRecord& date);
 
 // Calendar seconds to the wall-clock seconds of the PC's local date and time at that instant.
 int64_t ToWallClock(int64_t calendarSeconds);
-// Wall-clock seconds to the calendar seconds of that local date and time; 0 gives 0.
+// Wall-clock seconds to the calendar seconds of that local date and time; 0 gives 0. Reads the
+// zone again on every call: many conversions go through one LocalZone (local_zone.h).
 int64_t FromWallClock(int64_t wallSeconds);
 
 // The calendar time of an instrument time in the kind's convention.

@@ -1,6 +1,7 @@
 #include "record_table.h"
 
 #include "model/device_kind.h"
+#include "model/local_zone.h"
 #include "model/param_text.h"
 #include "model/text_util.h"
 #include "model/value_format.h"
@@ -118,6 +119,7 @@ void RecordTable::Fill(RecordRange range) {
     const auto start = static_cast<uint32_t>(params.startTime());
     const auto interval = static_cast<uint32_t>(RecordIntervalSeconds(params));
     const bool wallClock = UsesWallClock(kind_);
+    LocalZone zone; // read once for all the rows
     const uint8_t mask = ChannelMask(kind_);
     const auto has = [mask](uint8_t bits) { return (mask & bits) == bits; };
     const bool kind5 = has(kMaskKind5);
@@ -131,7 +133,7 @@ void RecordTable::Fill(RecordRange range) {
 
     for (size_t i = 0; i < count; ++i) {
         const uint32_t raw = start + static_cast<uint32_t>(i) * interval;
-        const int64_t calendar = wallClock ? FromWallClock(raw) : static_cast<int64_t>(raw);
+        const int64_t calendar = wallClock ? zone.FromWallClock(raw) : static_cast<int64_t>(raw);
         const auto t = static_cast<int32_t>(static_cast<uint32_t>(calendar));
         if ((range.from != -1 && t < range.from) || (range.to != -1 && t > range.to))
             continue;

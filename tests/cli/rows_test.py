@@ -7,6 +7,7 @@ import csv
 import io
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -237,6 +238,26 @@ class ChartTest(RecordFileCase):
         r = self.run_cli("chart", src)
         self.assertEqual(r.returncode, 2)
 
+    def test_the_tool_loads_no_qt_and_runs_the_programs_of_chart_and_export(self):
+        """velmora-cli links neither Qt nor the workbook writers: `chart` and `export` run
+        velmora-cli-chart and velmora-cli-export beside it (or in the installed layout), and
+        their help needs neither program."""
+        linked = subprocess.run(["ldd", CLI], capture_output=True, text=True, check=True).stdout
+        for library in ("libQt", "libgsf", "libxlsxwriter"):
+            self.assertNotIn(library, linked)
+        alone = os.path.join(self.dir.name, "velmora-cli")
+        shutil.copy(CLI, alone)
+        src = self.write("k8.VRec", record_file(8, 10))
+        for command, out in (("chart", ["-o", os.path.join(self.dir.name, "x.png")]),
+                             ("export", [os.path.join(self.dir.name, "x.xls")])):
+            with self.subTest(command=command):
+                r = subprocess.run([alone, command, "--help"], capture_output=True, text=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertIn("FILE", r.stdout)
+                r = subprocess.run([alone, command, src, *out], capture_output=True, text=True)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(f"velmora-cli-{command}", r.stderr)
+                self.assertFalse(os.path.exists(out[-1]))
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,4 +1,5 @@
 // The clock conventions under several time zones. Each test sets TZ for the process.
+#include "model/local_zone.h"
 #include "model/wall_clock.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,53 @@ TEST(WallClock, ZoneWithDaylightSavingAcrossTheChanges) {
     // instrument's wall clock are one hour apart in calendar time too, except across the gap.
     EXPECT_EQ(FromWallClock(Utc(2026, 3, 29, 3, 30)) - FromWallClock(Utc(2026, 3, 29, 1, 30)),
               3600);
+}
+
+// What the C library's mktime gives for a local date and time: the conversion of each row
+// before the zone was read once per table.
+int64_t Mktime(int64_t wall) {
+    const std::time_t t = static_cast<std::time_t>(wall);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    tm.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&tm));
+}
+
+TEST(LocalZone, RowsInTimeOrderConvertAsTheCLibraryConvertsThem) {
+    // East and west of UTC, with and without daylight saving, a half-hour change (Lord Howe), a
+    // negative one (Dublin's winter time), quarter-hour offsets (Chatham), half-hour offsets
+    // (St. John's) and changes around Ramadan (Casablanca).
+    for (const char* name :
+         {"UTC", "Europe/Berlin", "America/New_York", "Asia/Tokyo", "Australia/Lord_Howe",
+          "Europe/Dublin", "Pacific/Chatham", "America/St_Johns", "Africa/Casablanca"}) {
+        ZoneScope scope(name);
+        LocalZone zone;
+        // The rows of a recording across a year (odd seconds, so that they fall anywhere in an
+        // hour), then of recordings that span decades.
+        const auto walk = [&](int64_t from, int64_t to, int64_t step) {
+            for (int64_t w = from; w < to; w += step) {
+                const int64_t t = Mktime(w);
+                ASSERT_EQ(zone.FromWallClock(w), t) << name << " wall " << w;
+                ASSERT_EQ(FromWallClock(w), t) << name << " wall " << w;
+                ASSERT_EQ(zone.ToWallClock(w), ToWallClock(w)) << name << " calendar " << w;
+            }
+        };
+        walk(Utc(2026, 1, 1), Utc(2027, 1, 1), 1799);
+        walk(Utc(1970, 1, 2), Utc(2100, 1, 1), 7 * 86400 + 7 * 3600 + 13);
+    }
+}
+
+TEST(LocalZone, SkippedAndRepeatedLocalTimes) {
+    ZoneScope zone("Europe/Berlin");
+    LocalZone berlin;
+    // 02:30 on 29 March 2026 does not exist: read with the winter offset, it is 01:30 UTC
+    // (03:30 summer time). 02:30 on 25 October 2026 is shown twice: the first, summer time.
+    EXPECT_EQ(berlin.FromWallClock(Utc(2026, 3, 29, 2, 30)), Utc(2026, 3, 29, 1, 30));
+    EXPECT_EQ(berlin.FromWallClock(Utc(2026, 10, 25, 2, 30)), Utc(2026, 10, 25, 0, 30));
+    EXPECT_EQ(berlin.FromWallClock(Utc(2026, 10, 25, 3, 0)), Utc(2026, 10, 25, 2, 0));
+    EXPECT_EQ(berlin.OffsetAt(Utc(2026, 10, 25, 0, 59, 59)), 7200);
+    EXPECT_EQ(berlin.OffsetAt(Utc(2026, 10, 25, 1, 0, 0)), 3600);
+    EXPECT_EQ(FromWallClock(0), 0);
 }
 
 TEST(WallClock, CurrentInstrumentTimeFollowsTheKindsConvention) {

@@ -26,11 +26,10 @@ Bytes VendorCollection(const Bytes& items) {
 // One report of count bytes: Report ID (when id > 0), Report Size 8, Report Count, Usage, and
 // Input (0x81) or Output (0x91).
 Bytes ByteReport(uint8_t id, uint8_t count, uint8_t mainPrefix) {
-    Bytes items;
-    if (id > 0)
-        items.insert(items.end(), {0x85, id});
-    items.insert(items.end(), {0x75, 0x08, 0x95, count, 0x09, 0x01, mainPrefix, 0x02});
-    return items;
+    const Bytes fields = {0x75, 0x08, 0x95, count, 0x09, 0x01, mainPrefix, 0x02};
+    if (id == 0)
+        return fields;
+    return Concat({{0x85, id}, fields});
 }
 constexpr uint8_t kInput = 0x81;
 constexpr uint8_t kOutput = 0x91;

@@ -1,0 +1,24 @@
+// velmora-cli-export: `velmora-cli export`, whose workbook writers bring large libraries, as a
+// program of its own that velmora-cli runs with its arguments (command_program.h).
+#include "command_program_main.h"
+#include "export_command.h"
+#include "record_view_commands.h"
+#include "replace_question.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace velmora::cli;
+    return CommandProgramMain(argc, argv, [](CLI::App& app, CliContext& context) {
+        AddExportCommand(app, context,
+                         [&context](const std::string& file, const std::string& out,
+                                    const std::string& format, const RangeOptions& range) {
+                             ExportOptions options;
+                             options.format = velmora::ExportFormatNamed(format);
+                             options.yes = context.instrument.yes;
+                             options.terminal = OnTerminal() ? &std::cin : nullptr;
+                             return RunExportCommand(file, out, range, options, std::cout,
+                                                     std::cerr);
+                         });
+    });
+}
