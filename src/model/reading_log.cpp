@@ -9,20 +9,6 @@ namespace velmora {
 
 namespace {
 
-// A field quoted as RFC 4180 asks when it holds a comma, a quote or a line break.
-std::string LogField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
 std::string TemperatureUnitName(const LogUnits& units) {
     return units.fahrenheit ? "\u00B0F" : "\u00B0C";
 }
@@ -56,13 +42,13 @@ std::string FormatIsoLocalTime(int64_t calendarSeconds) {
 std::string ReadingLogHeader(const LogUnits& units) {
     const std::string t = TemperatureUnitName(units);
     return "time,serial,temperature (" + t + "),humidity (%RH),dew point (" + t + "),pressure (" +
-           LogField(units.pressure.name) + "),CO2 (ppm),records";
+           CsvField(units.pressure.name) + "),CO2 (ppm),records";
 }
 
 std::string ReadingLogLine(const LiveReading& r, std::string_view serial, const LogUnits& units) {
     std::string line = FormatIsoLocalTime(r.time);
     line += ',';
-    line += LogField(serial);
+    line += CsvField(serial);
     const auto temperature = [&](const std::optional<double>& celsius) -> std::optional<double> {
         if (!celsius)
             return std::nullopt;
