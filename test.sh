@@ -9,6 +9,10 @@ cd "$(dirname "$0")"
 
 ./scripts/bootstrap
 
+# A compiler cache, when installed, is shared by every clone of the project on this machine:
+# paths inside the clone are hashed relative to it.
+export CCACHE_BASEDIR="$(pwd)" CCACHE_NOHASHDIR=1
+
 jobs=2
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 cmake --build build -j"$jobs"
