@@ -82,6 +82,7 @@ class PackageTest(unittest.TestCase):
         expected = [
             "./usr/bin/velmora-cli",
             "./usr/libexec/velmora/velmora-cli-export",
+            "./usr/libexec/velmora/velmora-cli-monitor",
             "./usr/share/man/man1/velmora-cli.1.gz",
             "./usr/share/bash-completion/completions/velmora-cli",
             "./usr/lib/udev/rules.d/60-velmora-instrument.rules",
@@ -163,10 +164,8 @@ class PackageTest(unittest.TestCase):
         depends = self.field("Depends")
         self.assertIn("libc6", depends)
         self.assertIn("libhidapi-hidraw0", depends)  # velmora-cli talks to real instruments
-        # The monitor publishes to MQTT once velmora-cli links the broker's client library.
-        needed = run("readelf", "-d", os.path.join(self.root, "usr/bin/velmora-cli"))
-        if "libmosquitto" in needed:
-            self.assertIn("libmosquitto1", depends)
+        # The monitor's program publishes to MQTT through the broker's client library.
+        self.assertIn("libmosquitto1", depends)
         self.assertIn("adduser", depends)  # the service's system user
         if HAVE_VELMORA:
             self.assertIn("libqt6widgets6", depends)

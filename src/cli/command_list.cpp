@@ -7,8 +7,8 @@
 namespace velmora::cli {
 
 void AddCommands(CLI::App& app, CliContext& context) {
-    // `export` and `chart` run programs of their own, so that the tool itself starts without
-    // their libraries (workbook writers, Qt).
+    // `export`, `chart` and `monitor` run programs of their own, so that the tool itself starts
+    // without their libraries (workbook writers, Qt, HTTP, MQTT and the service manager's).
     const auto runProgram = [&context](const char* program) {
         return [&context, program](const auto&...) {
             return RunCommandProgram(program, context.arguments, std::cerr);
@@ -27,7 +27,7 @@ void AddCommands(CLI::App& app, CliContext& context) {
     AddSetTimeCommand(app, context);
     AddStopCommand(app, context);
     AddDownloadCommand(app, context);
-    AddMonitorCommand(app, context);
+    AddMonitorCommand(app, context, runProgram(kMonitorProgram));
 }
 
 } // namespace velmora::cli

@@ -1,7 +1,8 @@
 #pragma once
 // The commands whose libraries are heavy live in programs of their own, so that velmora-cli
 // itself starts in a few milliseconds: `chart` draws with Qt (velmora-cli-chart), `export`
-// writes workbooks with libgsf and libxlsxwriter (velmora-cli-export). velmora-cli declares
+// writes workbooks with libgsf and libxlsxwriter (velmora-cli-export), `monitor` serves HTTP
+// and publishes MQTT (velmora-cli-monitor). velmora-cli declares
 // these commands (for --help, the manual page and the completion), checks their options, then
 // replaces itself with the command's program, which gets the same arguments; its output and
 // exit status are the command's.
@@ -14,6 +15,7 @@ namespace velmora::cli {
 
 constexpr const char* kChartProgram = "velmora-cli-chart";
 constexpr const char* kExportProgram = "velmora-cli-export";
+constexpr const char* kMonitorProgram = "velmora-cli-monitor";
 
 // Where a command's program is, for a velmora-cli at `toolPath`: beside it (the build folder),
 // else in the installed layout's folder for it, `relativeDir` from the tool's folder. Nothing

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,12 @@ void AddSetParamsCommand(CLI::App& app, CliContext& context);
 void AddSetTimeCommand(CLI::App& app, CliContext& context);
 void AddStopCommand(CLI::App& app, CliContext& context);
 void AddDownloadCommand(CLI::App& app, CliContext& context);
-void AddMonitorCommand(CLI::App& app, CliContext& context);
+// `monitor` declares its options; `run` runs it (RunMonitor in velmora-cli-monitor, the
+// program that velmora-cli runs for it, see command_program.h).
+struct MonitorCommandOptions;
+using MonitorRunner =
+    std::function<int(const InstrumentOptions& instrument, const MonitorCommandOptions& options)>;
+void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run);
 // rows and chart: record_view_commands.h.
 
 // Every command above, in the order `--help` lists them.

@@ -7,10 +7,11 @@
 #include "monitor/listen_address.h"
 
 #include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-void AddMonitorCommand(CLI::App& app, CliContext& context) {
+void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
     // Lives as long as the command's callback, which holds it.
     auto owned = std::make_shared<MonitorCommandOptions>();
     MonitorCommandOptions& options = *owned;
@@ -58,8 +59,9 @@ void AddMonitorCommand(CLI::App& app, CliContext& context) {
         ->needs(mqtt)
         ->group("MQTT options");
     AddSimulationOptions(*command, context.instrument);
-    command->callback(
-        [&context, owned] { context.status = RunMonitor(context.instrument, *owned); });
+    command->callback([&context, owned, run = std::move(run)] {
+        context.status = run(context.instrument, *owned);
+    });
 }
 
 } // namespace velmora::cli

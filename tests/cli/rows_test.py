@@ -239,11 +239,13 @@ class ChartTest(RecordFileCase):
         self.assertEqual(r.returncode, 2)
 
     def test_the_tool_loads_no_qt_and_runs_the_programs_of_chart_and_export(self):
-        """velmora-cli links neither Qt nor the workbook writers: `chart` and `export` run
+        """velmora-cli links neither Qt, the workbook writers nor the monitor's HTTP, MQTT and
+        service libraries: `chart` and `export` run
         velmora-cli-chart and velmora-cli-export beside it (or in the installed layout), and
         their help needs neither program."""
         linked = subprocess.run(["ldd", CLI], capture_output=True, text=True, check=True).stdout
-        for library in ("libQt", "libgsf", "libxlsxwriter"):
+        for library in ("libQt", "libgsf", "libxlsxwriter", "libmosquitto", "libcpp-httplib",
+                        "libsystemd"):
             self.assertNotIn(library, linked)
         alone = os.path.join(self.dir.name, "velmora-cli")
         shutil.copy(CLI, alone)
