@@ -2,23 +2,45 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 namespace velmora {
 
-std::string FormatFixed(int decimals, double value) {
-    const int n = std::clamp(decimals, 0, 9);
-    const char format[] = {'%', '.', static_cast<char>('0' + n), 'f', '\0'};
+namespace {
+
+// std::to_chars writes the characters printf writes in the C locale for a finite value, without
+// printf's multi-precision arithmetic and whatever the program's locale (a desktop program runs
+// in the user's locale, where printf would write a decimal comma). Infinities and NaN keep
+// printf's spelling.
+template <typename... Format>
+std::string Printed(double value, const char* printfFormat, Format... format) {
     char buf[512];
-    std::snprintf(buf, sizeof buf, format, value);
+    if (std::isfinite(value)) {
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, format...);
+        if (ec == std::errc())
+            return std::string(buf, end);
+    }
+    std::snprintf(buf, sizeof buf, printfFormat, value);
     return buf;
 }
 
+} // namespace
+
+std::string FormatFixed(int decimals, double value) {
+    const int n = std::clamp(decimals, 0, 9);
+    const char format[] = {'%', '.', static_cast<char>('0' + n), 'f', '\0'};
+    return Printed(value, format, std::chars_format::fixed, n);
+}
+
+std::string FormatGeneral(double value) {
+    constexpr int kPrintfDefaultPrecision = 6;
+    return Printed(value, "%g", std::chars_format::general, kPrintfDefaultPrecision);
+}
+
 std::string FormatTrimmed(double value) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.1f", value);
-    std::string text = buf;
+    std::string text = FormatFixed(1, value);
     if (text.find('.') != std::string::npos) {
         while (!text.empty() && text.back() == '0')
             text.pop_back();

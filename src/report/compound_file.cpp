@@ -2,9 +2,12 @@
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -30,25 +33,32 @@ void InitOnce() {
     (void)done;
 }
 
+// libgsf writes the document in blocks of a few hundred bytes; a buffer of this size turns
+// them into a few large writes.
+constexpr size_t kWriteBuffer = 1 << 18;
+
 } // namespace
 
-CompoundFile::~CompoundFile() {
-    if (memory_ != nullptr)
-        g_object_unref(memory_);
-}
-
-bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_t>& stream) {
+bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<uint8_t>& stream) {
     InitOnce();
-    if (memory_ != nullptr)
-        g_object_unref(memory_);
-    data_ = nullptr;
-    size_ = 0;
-    memory_ = gsf_output_memory_new();
-    if (memory_ == nullptr)
+    // libgsf closes the stdio stream it is given; it gets its own descriptor for that.
+    const int own = dup(fd);
+    if (own < 0)
         return false;
+    FILE* file = fdopen(own, "wb");
+    if (file == nullptr) {
+        close(own);
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
+    GRef<GsfOutput> sink(gsf_output_stdio_new_FILE(streamName.c_str(), file, FALSE));
+    if (sink.p == nullptr) {
+        std::fclose(file);
+        return false;
+    }
     bool ok = true;
     {
-        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(memory_));
+        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
         if (outfile.p == nullptr)
             return false;
         GRef<GsfOutput> child(gsf_outfile_new_child(outfile.p, streamName.c_str(), FALSE));
@@ -58,13 +68,10 @@ bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_
         ok = gsf_output_close(child.p) != FALSE && ok;
         ok = gsf_output_close(GSF_OUTPUT(outfile.p)) != FALSE && ok;
     }
-    if (!gsf_output_is_closed(memory_))
-        ok = gsf_output_close(memory_) != FALSE && ok;
-    if (!ok)
-        return false;
-    data_ = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory_));
-    size_ = static_cast<size_t>(gsf_output_size(memory_));
-    return data_ != nullptr;
+    // Closing the sink flushes and closes the stdio stream and reports a failed write.
+    if (!gsf_output_is_closed(sink.p))
+        ok = gsf_output_close(sink.p) != FALSE && ok;
+    return ok;
 }
 
 } // namespace velmora
