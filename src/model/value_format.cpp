@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace velmora {
@@ -26,10 +27,45 @@ std::string Printed(double value, const char* printfFormat, Format... format) {
     return buf;
 }
 
+// The instruments' values are single precision, shown with at most three decimals. Such a
+// value times 10^3 needs at most 24 + 7 significant bits, so the product is exact in double
+// precision, and rounding it to an integer (to nearest, ties to even) gives the digits printf
+// gives. Other values and larger magnitudes take the general way.
+constexpr int kQuickDecimals = 3;
+constexpr double kQuickLimit = 1e9;
+
+bool QuickFixed(int decimals, double value, std::string& out) {
+    if (decimals > kQuickDecimals || !(std::fabs(value) < kQuickLimit) ||
+        static_cast<double>(static_cast<float>(value)) != value)
+        return false;
+    constexpr double kScale[] = {1, 10, 100, 1000};
+    const double scaled = std::nearbyint(std::fabs(value) * kScale[decimals]);
+    auto units = static_cast<uint64_t>(scaled);
+    char buf[32];
+    char* p = buf + sizeof buf;
+    for (int d = 0; d < decimals; ++d) {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    }
+    if (decimals > 0)
+        *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    if (std::signbit(value)) // printf keeps the sign of a value that rounds to zero
+        *--p = '-';
+    out.assign(p, buf + sizeof buf);
+    return true;
+}
+
 } // namespace
 
 std::string FormatFixed(int decimals, double value) {
     const int n = std::clamp(decimals, 0, 9);
+    std::string quick;
+    if (QuickFixed(n, value, quick))
+        return quick;
     const char format[] = {'%', '.', static_cast<char>('0' + n), 'f', '\0'};
     return Printed(value, format, std::chars_format::fixed, n);
 }

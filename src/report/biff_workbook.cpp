@@ -5,6 +5,7 @@
 #include "utf16_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace velmora {
@@ -195,8 +196,12 @@ void WriteCell(BiffStream& s, size_t row, size_t column, bool number, uint64_t p
     put16(4, static_cast<uint16_t>(row));
     put16(6, static_cast<uint16_t>(column));
     put16(8, kCellXf);
-    for (size_t k = 0; k < 8; ++k)
-        record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(record + 10, &payload, sizeof payload);
+    } else {
+        for (size_t k = 0; k < 8; ++k)
+            record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    }
     s.PutBytes(record, kBiffRecordHeaderSize + body);
 }
 
