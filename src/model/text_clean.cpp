@@ -34,6 +34,23 @@ void AppendOoxmlEscape(std::string& out, uint32_t cp) {
     out += buf;
 }
 
+// ASCII that the rule leaves as it is: the bulk of every table (numbers, times, names), which
+// then skips the decoding into code points.
+bool LeftAsItIs(std::string_view text, ControlText controls) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0 || c >= 0x80)
+            return false;
+        const bool keptControl = controls == ControlText::Keep ||
+                                 (controls == ControlText::OoxmlEscape && (c == '\t' || c == '\n'));
+        if (IsControl(c) && !keptControl)
+            return false;
+        if (c == '_' && controls == ControlText::OoxmlEscape) // may start a "_xHHHH_"
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool IsNonCharacter(uint32_t cp) {
@@ -41,6 +58,8 @@ bool IsNonCharacter(uint32_t cp) {
 }
 
 std::string CleanText(std::string_view text, ControlText controls) {
+    if (LeftAsItIs(text, controls))
+        return std::string(text);
     // DecodeUtf8 already turns malformed bytes and encoded surrogates into U+FFFD.
     const std::vector<uint32_t> cps = DecodeUtf8(text);
     std::string out;
