@@ -1,6 +1,5 @@
 #include "xlsx_workbook.h"
 
-#include "xlsx_library.h"
 #include "zip_parts.h"
 
 #include "model/safe_file.h"
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <syslog.h>
+#include <xlsxwriter.h>
 
 namespace velmora {
 
@@ -26,21 +26,20 @@ struct Written {
     std::set<std::string> strings;
 };
 
-bool WriteText(const XlsxLibrary& xlsx, lxw_worksheet* ws, lxw_row_t row, lxw_col_t col,
-               const std::string& text, Written& written, size_t& cells) {
+bool WriteText(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const std::string& text,
+               Written& written, size_t& cells) {
     const std::string clean = CleanText(text, ControlText::OoxmlEscape);
-    if (xlsx.writeString(ws, row, col, clean.c_str(), nullptr) != LXW_NO_ERROR)
+    if (worksheet_write_string(ws, row, col, clean.c_str(), nullptr) != LXW_NO_ERROR)
         return false;
     written.strings.insert(clean);
     ++cells;
     return true;
 }
 
-bool WriteSheet(const XlsxLibrary& xlsx, lxw_workbook* book, const ExportSheet& sheet,
-                Written& written) {
+bool WriteSheet(lxw_workbook* book, const ExportSheet& sheet, Written& written) {
     if (sheet.rows.size() + 1 > kXlsxMaxRows || sheet.columns.size() > kXlsxMaxColumns)
         return false;
-    lxw_worksheet* ws = xlsx.addWorksheet(book, sheet.name.c_str());
+    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name.c_str());
     if (ws == nullptr)
         return false;
     size_t rows = 0;
@@ -48,7 +47,7 @@ bool WriteSheet(const XlsxLibrary& xlsx, lxw_workbook* book, const ExportSheet& 
     for (size_t c = 0; c < sheet.columns.size(); ++c) {
         if (sheet.columns[c].empty())
             continue;
-        if (!WriteText(xlsx, ws, 0, static_cast<lxw_col_t>(c), sheet.columns[c], written, cells))
+        if (!WriteText(ws, 0, static_cast<lxw_col_t>(c), sheet.columns[c], written, cells))
             return false;
     }
     rows += cells > 0 ? 1 : 0;
@@ -62,11 +61,11 @@ bool WriteSheet(const XlsxLibrary& xlsx, lxw_workbook* book, const ExportSheet& 
             const ExportCell& cell = row[c];
             const auto col = static_cast<lxw_col_t>(c);
             if (cell.type == ExportCell::Type::Number) {
-                if (xlsx.writeNumber(ws, rowIndex, col, cell.number, nullptr) != LXW_NO_ERROR)
+                if (worksheet_write_number(ws, rowIndex, col, cell.number, nullptr) != LXW_NO_ERROR)
                     return false;
                 ++cells;
             } else if (cell.type == ExportCell::Type::Text && !cell.text.empty()) {
-                if (!WriteText(xlsx, ws, rowIndex, col, cell.text, written, cells))
+                if (!WriteText(ws, rowIndex, col, cell.text, written, cells))
                     return false;
             }
         }
@@ -171,8 +170,7 @@ private:
 } // namespace
 
 bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string& path) {
-    const XlsxLibrary* xlsx = LoadXlsxLibrary();
-    if (sheets.empty() || xlsx == nullptr)
+    if (sheets.empty())
         return false;
     // libxlsxwriter writes the file by its name; its own temporary files go beside the target,
     // not into a shared temporary folder that may be small or full.
@@ -187,17 +185,17 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
     bool ok = true;
     {
         LibraryMessages messages;
-        lxw_workbook* book = xlsx->newWorkbook(file.tempPath().c_str(), &options);
+        lxw_workbook* book = workbook_new_opt(file.tempPath().c_str(), &options);
         if (book == nullptr)
             return false;
         for (const ExportSheet& sheet : sheets) {
-            if (!WriteSheet(*xlsx, book, sheet, written)) {
+            if (!WriteSheet(book, sheet, written)) {
                 ok = false;
                 break;
             }
         }
         // Closing writes the file and frees the workbook in every case.
-        ok = xlsx->closeWorkbook(book) == LXW_NO_ERROR && ok;
+        ok = workbook_close(book) == LXW_NO_ERROR && ok;
     }
     ok = ok && HoldsWhatWasWritten(file.tempPath(), written);
     return ok && file.Commit() == SafeFileStatus::Ok;
