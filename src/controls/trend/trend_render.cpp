@@ -176,6 +176,17 @@ const QFont& TrendRenderer::TitleFont(const TrendState& state) {
     return titleFont_;
 }
 
+void TrendRenderer::Prepare(TrendState& s) {
+    s.cursor = {-1, -1}; // a full render replaces the crosshair
+    if (s.visibleChannelCount == 0 || s.sampleCount == 0) {
+        return;
+    }
+    if (s.visibleCount > 0) {
+        s.readoutSample = s.ClampToWindow(s.readoutSample);
+    }
+    s.ComposeLegendTexts(s.readoutSample);
+}
+
 void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
     s.cursor = {-1, -1}; // a full render replaces the crosshair
     if (image.isNull()) {
