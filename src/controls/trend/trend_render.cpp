@@ -151,13 +151,18 @@ QFont FitFont(const QString& family, int cellWidth, int cellHeight, int weight) 
     return font;
 }
 
-void TrendRenderer::EnsureFonts(const TrendState& s) {
+// Each font is fitted when it is first needed for its cell (fitting tries several sizes, each
+// a font of its own to load); a chart without axis titles never fits the title font.
+void TrendRenderer::EnsureLabelFont(const TrendState& s) {
     if (labelCell_[0] != s.cellWidth || labelCell_[1] != s.cellHeight) {
         labelFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.CellWidth(), s.cellHeight,
                              kLabelFontWeight);
         labelCell_[0] = s.cellWidth;
         labelCell_[1] = s.cellHeight;
     }
+}
+
+void TrendRenderer::EnsureTitleFont(const TrendState& s) {
     if (titleCell_[0] != s.titleWidth || titleCell_[1] != s.titleHeight) {
         titleFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.TitleCellWidth(), s.titleHeight,
                              kTitleFontWeight);
@@ -167,12 +172,12 @@ void TrendRenderer::EnsureFonts(const TrendState& s) {
 }
 
 const QFont& TrendRenderer::LabelFont(const TrendState& state) {
-    EnsureFonts(state);
+    EnsureLabelFont(state);
     return labelFont_;
 }
 
 const QFont& TrendRenderer::TitleFont(const TrendState& state) {
-    EnsureFonts(state);
+    EnsureTitleFont(state);
     return titleFont_;
 }
 
@@ -192,7 +197,7 @@ void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
     if (image.isNull()) {
         return;
     }
-    EnsureFonts(s);
+    EnsureLabelFont(s);
     QPainter p(&image);
     const Rect& c = s.clientRect;
 
@@ -307,6 +312,7 @@ void TrendRenderer::DrawTitles(QPainter& p, const TrendState& s) {
     if (titles.empty()) {
         return;
     }
+    EnsureTitleFont(s);
     p.save();
     p.setFont(titleFont_);
     const QFontMetrics fm(titleFont_);
@@ -405,7 +411,7 @@ void TrendRenderer::ComposeLegend(TrendState& state, QImage& image, int sample) 
         state.ComposeLegendTexts(sample);
         return;
     }
-    EnsureFonts(state);
+    EnsureLabelFont(state);
     QPainter p(&image);
     p.setFont(labelFont_);
     p.setBackgroundMode(Qt::TransparentMode);

@@ -44,7 +44,8 @@ public:
     const QFont& TitleFont(const TrendState& state);
 
 private:
-    void EnsureFonts(const TrendState& state);
+    void EnsureLabelFont(const TrendState& state);
+    void EnsureTitleFont(const TrendState& state);
     void DrawLegend(QPainter& p, TrendState& state, int sample);
     void DrawXAxis(QPainter& p, const TrendState& state);
     void DrawYAxis(QPainter& p, const TrendState& state, const YAxisLayout& axis);

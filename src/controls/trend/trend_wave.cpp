@@ -54,6 +54,12 @@ void CTrendWave::SetSampleInteger(int index, std::int32_t value) {
 void CTrendWave::SetSampleX(int index, std::int32_t x) {
     state_.SetSampleX(index, x);
 }
+void CTrendWave::SetSampleValues(int first, std::span<const float> values) {
+    state_.SetSampleValues(first, values);
+}
+void CTrendWave::SetSampleXs(int first, std::span<const std::int32_t> xs) {
+    state_.SetSampleXs(first, xs);
+}
 int CTrendWave::SelectChannel(int channel) {
     return state_.SelectChannel(channel);
 }

@@ -44,6 +44,9 @@ public:
     // 16-bit channels saturate. Float channels ignore it.
     void SetSampleInteger(int index, std::int32_t value);
     void SetSampleX(int index, std::int32_t x);
+    // SetSampleValue and SetSampleX for consecutive samples from `first`, in one call.
+    void SetSampleValues(int first, std::span<const float> values);
+    void SetSampleXs(int first, std::span<const std::int32_t> xs);
     int SelectChannel(int channel);
     void SetChannelPen(int width, int style);
     ColourRef SetChannelColor(int channel, ColourRef colour);
