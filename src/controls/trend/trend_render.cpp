@@ -56,8 +56,39 @@ void DrawText(QPainter& p, const Rect& r, const QString& text, HAlign h, VAlign 
     p.drawText(ToQRect(r), flags, text); // clipped to the rectangle
 }
 
-// Dotted lines: single pixels at every second position.
+// The image a painter draws on, when a dot may be written into its pixels directly with the
+// same result as drawing it: an opaque 32-bit image, no transformation, no clipping.
+QImage* DirectTarget(QPainter& p) {
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image || p.hasClipping() ||
+        !p.transform().isIdentity() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    return image->format() == QImage::Format_RGB32 ? image : nullptr;
+}
+
+// Dotted lines: single pixels at every second position. A grid has many of them; written
+// straight into the image they cost a few instructions a dot instead of a point each for the
+// painter.
 void DottedVertical(QPainter& p, int x, int top, int height, ColourRef colour) {
+    if (QImage* image = DirectTarget(p)) {
+        p.setPen(MakePen(colour, 1, kPenSolid)); // the pen the points would leave
+        if (x < 0 || x >= image->width()) {
+            return;
+        }
+        const QRgb pixel = ToQColor(colour).rgb();
+        const int end = std::min(top + height, image->height());
+        int y = top;
+        if (y < 0) {
+            y += (1 - y) / 2 * 2; // the first dot inside, on the same parity
+        }
+        for (; y < end; y += 2) {
+            reinterpret_cast<QRgb*>(image->scanLine(y))[x] = pixel;
+        }
+        return;
+    }
     QPolygon points;
     points.reserve(height / 2 + 1);
     for (int y = top; y < top + height; y += 2) {
@@ -70,6 +101,23 @@ void DottedVertical(QPainter& p, int x, int top, int height, ColourRef colour) {
 }
 
 void DottedHorizontal(QPainter& p, int left, int width, int y, ColourRef colour) {
+    if (QImage* image = DirectTarget(p)) {
+        p.setPen(MakePen(colour, 1, kPenSolid)); // the pen the points would leave
+        if (y < 0 || y >= image->height()) {
+            return;
+        }
+        const QRgb pixel = ToQColor(colour).rgb();
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const int end = std::min(left + width, image->width());
+        int x = left;
+        if (x < 0) {
+            x += (1 - x) / 2 * 2; // the first dot inside, on the same parity
+        }
+        for (; x < end; x += 2) {
+            line[x] = pixel;
+        }
+        return;
+    }
     QPolygon points;
     points.reserve(width / 2 + 1);
     for (int x = left; x < left + width; x += 2) {
