@@ -167,6 +167,9 @@ class PackageTest(unittest.TestCase):
         # The monitor's program publishes to MQTT through the broker's client library.
         self.assertIn("libmosquitto1", depends)
         self.assertIn("adduser", depends)  # the service's system user
+        # The export loads the workbook writers' libraries when it first writes a workbook.
+        self.assertIn("libgsf-1-114", depends)
+        self.assertIn("libxlsxwriter4", depends)
         if HAVE_VELMORA:
             self.assertIn("libqt6widgets6", depends)
 

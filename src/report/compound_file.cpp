@@ -1,12 +1,9 @@
 #include "compound_file.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
-#include <gsf/gsf-utils.h>
+#include "gsf_library.h"
 
 #include <cstdio>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -15,22 +12,20 @@ namespace {
 
 // Releases a GObject reference when the scope ends.
 template <typename T> struct GRef {
+    const GsfLibrary& gsf;
     T* p = nullptr;
-    explicit GRef(T* object) : p(object) {}
+    GRef(const GsfLibrary& library, T* object) : gsf(library), p(object) {}
     GRef(const GRef&) = delete;
     GRef& operator=(const GRef&) = delete;
     ~GRef() {
         if (p != nullptr)
-            g_object_unref(p);
+            gsf.objectUnref(p);
     }
 };
 
-void InitOnce() {
-    static const bool done = [] {
-        gsf_init();
-        return true;
-    }();
-    (void)done;
+// libgsf's classes start with their parent's instance, as GObject's do.
+GsfOutput* AsOutput(GsfOutfile* outfile) {
+    return reinterpret_cast<GsfOutput*>(outfile);
 }
 
 // libgsf writes the document in blocks of a few hundred bytes; a buffer of this size turns
@@ -40,7 +35,13 @@ constexpr size_t kWriteBuffer = 1 << 18;
 } // namespace
 
 bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<uint8_t>& stream) {
-    InitOnce();
+    std::string error;
+    const GsfLibrary* gsf = Gsf(error);
+    if (gsf == nullptr) {
+        // The operator gets the export's message; the reason goes to the system log.
+        syslog(LOG_WARNING, "velmora export: %s", error.c_str());
+        return false;
+    }
     // libgsf closes the stdio stream it is given; it gets its own descriptor for that.
     const int own = dup(fd);
     if (own < 0)
@@ -51,26 +52,26 @@ bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<
         return false;
     }
     std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
-    GRef<GsfOutput> sink(gsf_output_stdio_new_FILE(streamName.c_str(), file, FALSE));
+    GRef<GsfOutput> sink(*gsf, gsf->outputStdioNewFile(streamName.c_str(), file, FALSE));
     if (sink.p == nullptr) {
         std::fclose(file);
         return false;
     }
     bool ok = true;
     {
-        GRef<GsfOutfile> outfile(gsf_outfile_msole_new(sink.p));
+        GRef<GsfOutfile> outfile(*gsf, gsf->outfileMsoleNew(sink.p));
         if (outfile.p == nullptr)
             return false;
-        GRef<GsfOutput> child(gsf_outfile_new_child(outfile.p, streamName.c_str(), FALSE));
+        GRef<GsfOutput> child(*gsf, gsf->outfileNewChild(outfile.p, streamName.c_str(), FALSE));
         if (child.p == nullptr)
             return false;
-        ok = gsf_output_write(child.p, stream.size(), stream.data()) != FALSE;
-        ok = gsf_output_close(child.p) != FALSE && ok;
-        ok = gsf_output_close(GSF_OUTPUT(outfile.p)) != FALSE && ok;
+        ok = gsf->outputWrite(child.p, stream.size(), stream.data()) != FALSE;
+        ok = gsf->outputClose(child.p) != FALSE && ok;
+        ok = gsf->outputClose(AsOutput(outfile.p)) != FALSE && ok;
     }
     // Closing the sink flushes and closes the stdio stream and reports a failed write.
-    if (!gsf_output_is_closed(sink.p))
-        ok = gsf_output_close(sink.p) != FALSE && ok;
+    if (!gsf->outputIsClosed(sink.p))
+        ok = gsf->outputClose(sink.p) != FALSE && ok;
     return ok;
 }
 

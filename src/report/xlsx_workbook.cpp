@@ -1,5 +1,6 @@
 #include "xlsx_workbook.h"
 
+#include "xlsxwriter_library.h"
 #include "zip_parts.h"
 
 #include "model/safe_file.h"
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <set>
 #include <syslog.h>
-#include <xlsxwriter.h>
 
 namespace velmora {
 
@@ -26,20 +26,21 @@ struct Written {
     std::set<std::string> strings;
 };
 
-bool WriteText(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const std::string& text,
-               Written& written, size_t& cells) {
+bool WriteText(const XlsxWriterLibrary& lxw, lxw_worksheet* ws, lxw_row_t row, lxw_col_t col,
+               const std::string& text, Written& written, size_t& cells) {
     const std::string clean = CleanText(text, ControlText::OoxmlEscape);
-    if (worksheet_write_string(ws, row, col, clean.c_str(), nullptr) != LXW_NO_ERROR)
+    if (lxw.worksheetWriteString(ws, row, col, clean.c_str(), nullptr) != LXW_NO_ERROR)
         return false;
     written.strings.insert(clean);
     ++cells;
     return true;
 }
 
-bool WriteSheet(lxw_workbook* book, const ExportSheet& sheet, Written& written) {
+bool WriteSheet(const XlsxWriterLibrary& lxw, lxw_workbook* book, const ExportSheet& sheet,
+                Written& written) {
     if (sheet.rows.size() + 1 > kXlsxMaxRows || sheet.columns.size() > kXlsxMaxColumns)
         return false;
-    lxw_worksheet* ws = workbook_add_worksheet(book, sheet.name.c_str());
+    lxw_worksheet* ws = lxw.workbookAddWorksheet(book, sheet.name.c_str());
     if (ws == nullptr)
         return false;
     size_t rows = 0;
@@ -47,7 +48,7 @@ bool WriteSheet(lxw_workbook* book, const ExportSheet& sheet, Written& written) 
     for (size_t c = 0; c < sheet.columns.size(); ++c) {
         if (sheet.columns[c].empty())
             continue;
-        if (!WriteText(ws, 0, static_cast<lxw_col_t>(c), sheet.columns[c], written, cells))
+        if (!WriteText(lxw, ws, 0, static_cast<lxw_col_t>(c), sheet.columns[c], written, cells))
             return false;
     }
     rows += cells > 0 ? 1 : 0;
@@ -61,11 +62,12 @@ bool WriteSheet(lxw_workbook* book, const ExportSheet& sheet, Written& written) 
             const ExportCell& cell = row[c];
             const auto col = static_cast<lxw_col_t>(c);
             if (cell.type == ExportCell::Type::Number) {
-                if (worksheet_write_number(ws, rowIndex, col, cell.number, nullptr) != LXW_NO_ERROR)
+                if (lxw.worksheetWriteNumber(ws, rowIndex, col, cell.number, nullptr) !=
+                    LXW_NO_ERROR)
                     return false;
                 ++cells;
             } else if (cell.type == ExportCell::Type::Text && !cell.text.empty()) {
-                if (!WriteText(ws, rowIndex, col, cell.text, written, cells))
+                if (!WriteText(lxw, ws, rowIndex, col, cell.text, written, cells))
                     return false;
             }
         }
@@ -172,6 +174,13 @@ private:
 bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string& path) {
     if (sheets.empty())
         return false;
+    std::string error;
+    const XlsxWriterLibrary* lxw = XlsxWriter(error);
+    if (lxw == nullptr) {
+        // The operator gets the export's message; the reason goes to the system log.
+        syslog(LOG_WARNING, "velmora export: %s", error.c_str());
+        return false;
+    }
     // libxlsxwriter writes the file by its name; its own temporary files go beside the target,
     // not into a shared temporary folder that may be small or full.
     SafeFileWriter file;
@@ -185,17 +194,17 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
     bool ok = true;
     {
         LibraryMessages messages;
-        lxw_workbook* book = workbook_new_opt(file.tempPath().c_str(), &options);
+        lxw_workbook* book = lxw->workbookNewOpt(file.tempPath().c_str(), &options);
         if (book == nullptr)
             return false;
         for (const ExportSheet& sheet : sheets) {
-            if (!WriteSheet(book, sheet, written)) {
+            if (!WriteSheet(*lxw, book, sheet, written)) {
                 ok = false;
                 break;
             }
         }
         // Closing writes the file and frees the workbook in every case.
-        ok = workbook_close(book) == LXW_NO_ERROR && ok;
+        ok = lxw->workbookClose(book) == LXW_NO_ERROR && ok;
     }
     ok = ok && HoldsWhatWasWritten(file.tempPath(), written);
     return ok && file.Commit() == SafeFileStatus::Ok;

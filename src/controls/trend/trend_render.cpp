@@ -56,8 +56,39 @@ void DrawText(QPainter& p, const Rect& r, const QString& text, HAlign h, VAlign 
     p.drawText(ToQRect(r), flags, text); // clipped to the rectangle
 }
 
-// Dotted lines: single pixels at every second position.
+// The image a painter draws on, when a dot may be written into its pixels directly with the
+// same result as drawing it: an opaque 32-bit image, no transformation, no clipping.
+QImage* DirectTarget(QPainter& p) {
+    QPaintDevice* device = p.device();
+    if (device == nullptr || device->devType() != QInternal::Image || p.hasClipping() ||
+        !p.transform().isIdentity() ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        return nullptr;
+    }
+    auto* image = static_cast<QImage*>(device);
+    return image->format() == QImage::Format_RGB32 ? image : nullptr;
+}
+
+// Dotted lines: single pixels at every second position. A grid has many of them; written
+// straight into the image they cost a few instructions a dot instead of a point each for the
+// painter.
 void DottedVertical(QPainter& p, int x, int top, int height, ColourRef colour) {
+    if (QImage* image = DirectTarget(p)) {
+        p.setPen(MakePen(colour, 1, kPenSolid)); // the pen the points would leave
+        if (x < 0 || x >= image->width()) {
+            return;
+        }
+        const QRgb pixel = ToQColor(colour).rgb();
+        const int end = std::min(top + height, image->height());
+        int y = top;
+        if (y < 0) {
+            y += (1 - y) / 2 * 2; // the first dot inside, on the same parity
+        }
+        for (; y < end; y += 2) {
+            reinterpret_cast<QRgb*>(image->scanLine(y))[x] = pixel;
+        }
+        return;
+    }
     QPolygon points;
     points.reserve(height / 2 + 1);
     for (int y = top; y < top + height; y += 2) {
@@ -70,6 +101,23 @@ void DottedVertical(QPainter& p, int x, int top, int height, ColourRef colour) {
 }
 
 void DottedHorizontal(QPainter& p, int left, int width, int y, ColourRef colour) {
+    if (QImage* image = DirectTarget(p)) {
+        p.setPen(MakePen(colour, 1, kPenSolid)); // the pen the points would leave
+        if (y < 0 || y >= image->height()) {
+            return;
+        }
+        const QRgb pixel = ToQColor(colour).rgb();
+        auto* line = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const int end = std::min(left + width, image->width());
+        int x = left;
+        if (x < 0) {
+            x += (1 - x) / 2 * 2; // the first dot inside, on the same parity
+        }
+        for (; x < end; x += 2) {
+            line[x] = pixel;
+        }
+        return;
+    }
     QPolygon points;
     points.reserve(width / 2 + 1);
     for (int x = left; x < left + width; x += 2) {
@@ -151,13 +199,18 @@ QFont FitFont(const QString& family, int cellWidth, int cellHeight, int weight) 
     return font;
 }
 
-void TrendRenderer::EnsureFonts(const TrendState& s) {
+// Each font is fitted when it is first needed for its cell (fitting tries several sizes, each
+// a font of its own to load); a chart without axis titles never fits the title font.
+void TrendRenderer::EnsureLabelFont(const TrendState& s) {
     if (labelCell_[0] != s.cellWidth || labelCell_[1] != s.cellHeight) {
         labelFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.CellWidth(), s.cellHeight,
                              kLabelFontWeight);
         labelCell_[0] = s.cellWidth;
         labelCell_[1] = s.cellHeight;
     }
+}
+
+void TrendRenderer::EnsureTitleFont(const TrendState& s) {
     if (titleCell_[0] != s.titleWidth || titleCell_[1] != s.titleHeight) {
         titleFont_ = FitFont(QString::fromUtf8(kChartFontFamily), s.TitleCellWidth(), s.titleHeight,
                              kTitleFontWeight);
@@ -167,13 +220,24 @@ void TrendRenderer::EnsureFonts(const TrendState& s) {
 }
 
 const QFont& TrendRenderer::LabelFont(const TrendState& state) {
-    EnsureFonts(state);
+    EnsureLabelFont(state);
     return labelFont_;
 }
 
 const QFont& TrendRenderer::TitleFont(const TrendState& state) {
-    EnsureFonts(state);
+    EnsureTitleFont(state);
     return titleFont_;
+}
+
+void TrendRenderer::Prepare(TrendState& s) {
+    s.cursor = {-1, -1}; // a full render replaces the crosshair
+    if (s.visibleChannelCount == 0 || s.sampleCount == 0) {
+        return;
+    }
+    if (s.visibleCount > 0) {
+        s.readoutSample = s.ClampToWindow(s.readoutSample);
+    }
+    s.ComposeLegendTexts(s.readoutSample);
 }
 
 void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
@@ -181,7 +245,7 @@ void TrendRenderer::Render(TrendState& s, QImage& image, bool focused) {
     if (image.isNull()) {
         return;
     }
-    EnsureFonts(s);
+    EnsureLabelFont(s);
     QPainter p(&image);
     const Rect& c = s.clientRect;
 
@@ -296,6 +360,7 @@ void TrendRenderer::DrawTitles(QPainter& p, const TrendState& s) {
     if (titles.empty()) {
         return;
     }
+    EnsureTitleFont(s);
     p.save();
     p.setFont(titleFont_);
     const QFontMetrics fm(titleFont_);
@@ -394,7 +459,7 @@ void TrendRenderer::ComposeLegend(TrendState& state, QImage& image, int sample) 
         state.ComposeLegendTexts(sample);
         return;
     }
-    EnsureFonts(state);
+    EnsureLabelFont(state);
     QPainter p(&image);
     p.setFont(labelFont_);
     p.setBackgroundMode(Qt::TransparentMode);

@@ -29,6 +29,9 @@ class TrendRenderer {
 public:
     // The full render into the image (the image has the client size). Clears the cursor.
     void Render(TrendState& state, QImage& image, bool focused);
+    // What a full render leaves in the state, without drawing: the cursor cleared, the
+    // readout sample kept inside the window and the readout texts formatted for it.
+    static void Prepare(TrendState& state);
     // Formats the readout texts for a sample, lays out the legend boxes and draws the row.
     void ComposeLegend(TrendState& state, QImage& image, int sample);
     // XOR-draws the crosshair, records it as the cursor position and returns the previous.
@@ -41,7 +44,8 @@ public:
     const QFont& TitleFont(const TrendState& state);
 
 private:
-    void EnsureFonts(const TrendState& state);
+    void EnsureLabelFont(const TrendState& state);
+    void EnsureTitleFont(const TrendState& state);
     void DrawLegend(QPainter& p, TrendState& state, int sample);
     void DrawXAxis(QPainter& p, const TrendState& state);
     void DrawYAxis(QPainter& p, const TrendState& state, const YAxisLayout& axis);

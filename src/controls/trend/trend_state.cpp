@@ -136,6 +136,39 @@ void TrendState::SetSampleX(int index, std::int32_t x) {
     windowAscending_ = false; // known again at the next window computation
 }
 
+void TrendState::SetSampleValues(int first, std::span<const float> values) {
+    if (!IsConfigured(selectedChannel)) {
+        return;
+    }
+    Channel& ch = channels[selectedChannel];
+    if (ch.elementType != kElementFloat || ch.buffer.empty()) {
+        return;
+    }
+    // The samples SetSampleValue would store: indices from 0 to below capacity + kBufferExtra.
+    const std::int64_t end = std::min<std::int64_t>(
+        {std::int64_t{first} + static_cast<std::int64_t>(values.size()),
+         std::int64_t{capacity} + kBufferExtra, static_cast<std::int64_t>(ch.buffer.size() / 4)});
+    const std::int64_t begin = std::max<std::int64_t>(first, 0);
+    if (begin >= end) {
+        return;
+    }
+    std::memcpy(ch.buffer.data() + static_cast<std::size_t>(begin) * 4,
+                values.data() + (begin - first), static_cast<std::size_t>(end - begin) * 4);
+}
+
+void TrendState::SetSampleXs(int first, std::span<const std::int32_t> xs) {
+    const std::int64_t end =
+        std::min<std::int64_t>(std::int64_t{first} + static_cast<std::int64_t>(xs.size()),
+                               static_cast<std::int64_t>(xArray.size()));
+    const std::int64_t begin = std::max<std::int64_t>(first, 0);
+    if (begin >= end) {
+        return;
+    }
+    std::copy(xs.begin() + (begin - first), xs.begin() + (end - first),
+              xArray.begin() + static_cast<std::ptrdiff_t>(begin));
+    windowAscending_ = false; // known again at the next window computation
+}
+
 int TrendState::SelectChannel(int channel) {
     const int prev = selectedChannel;
     selectedChannel = IsConfigured(channel) ? channel : 0;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace velmora::trend {
@@ -186,6 +187,9 @@ public:
     void SetSampleValue(int index, float value);
     void SetSampleInteger(int index, std::int32_t value); // integer channels (types 1, 2)
     void SetSampleX(int index, std::int32_t x);
+    // SetSampleValue and SetSampleX for consecutive samples from `first`, in one call.
+    void SetSampleValues(int first, std::span<const float> values);
+    void SetSampleXs(int first, std::span<const std::int32_t> xs);
     int SelectChannel(int channel);
     void SetChannelPen(int width, int style);
     ColourRef SetChannelColor(int channel, ColourRef colour);

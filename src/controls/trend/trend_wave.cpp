@@ -54,6 +54,12 @@ void CTrendWave::SetSampleInteger(int index, std::int32_t value) {
 void CTrendWave::SetSampleX(int index, std::int32_t x) {
     state_.SetSampleX(index, x);
 }
+void CTrendWave::SetSampleValues(int first, std::span<const float> values) {
+    state_.SetSampleValues(first, values);
+}
+void CTrendWave::SetSampleXs(int first, std::span<const std::int32_t> xs) {
+    state_.SetSampleXs(first, xs);
+}
 int CTrendWave::SelectChannel(int channel) {
     return state_.SelectChannel(channel);
 }
@@ -212,19 +218,10 @@ void CTrendWave::Render(const QRect* area) {
         update();
         return;
     }
-    if (image_.size() != size()) {
-        image_ = QImage(size(), QImage::Format_RGB32);
-        image_.fill(Qt::black); // a new off-screen image starts black
-    }
     state_.Layout(ClientRect()); // margins follow the fonts at every render
-    renderer_.Render(state_, image_, hasFocus());
-    const QFontMetrics metrics(renderer_.LabelFont(state_));
-    const int rowWidth = state_.LegendRowWidth(
-        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
-    if (rowWidth != readoutRowWidth_) {
-        readoutRowWidth_ = rowWidth;
-        updateGeometry(); // the host learns the new minimum
-    }
+    TrendRenderer::Prepare(state_);
+    imagePending_ = true;
+    MeasureReadoutRow();
     SyncScrollBar();
     if (scrollBar_->isVisible()) {
         scrollBar_->update();
@@ -236,7 +233,35 @@ void CTrendWave::Render(const QRect* area) {
     }
 }
 
-void CTrendWave::PrintTo(QPainter& painter) const {
+void CTrendWave::DrawPendingImage() {
+    if (!imagePending_) {
+        return;
+    }
+    imagePending_ = false;
+    if (width() <= 0 || height() <= 0) {
+        return;
+    }
+    if (image_.size() != size()) {
+        image_ = QImage(size(), QImage::Format_RGB32);
+        image_.fill(Qt::black); // a new off-screen image starts black
+    }
+    state_.Layout(ClientRect());
+    renderer_.Render(state_, image_, hasFocus());
+    MeasureReadoutRow();
+}
+
+void CTrendWave::MeasureReadoutRow() {
+    const QFontMetrics metrics(renderer_.LabelFont(state_));
+    const int rowWidth = state_.LegendRowWidth(
+        [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+    if (rowWidth != readoutRowWidth_) {
+        readoutRowWidth_ = rowWidth;
+        updateGeometry(); // the host learns the new minimum
+    }
+}
+
+void CTrendWave::PrintTo(QPainter& painter) {
+    DrawPendingImage();
     if (state_.plotWidth >= kMinPlotPixels && state_.plotHeight >= kMinPlotPixels &&
         image_.width() > 1 && image_.height() > 1) {
         painter.drawImage(QPoint(0, 0), image_);
@@ -244,6 +269,7 @@ void CTrendWave::PrintTo(QPainter& painter) const {
 }
 
 void CTrendWave::paintEvent(QPaintEvent*) {
+    DrawPendingImage();
     QPainter p(this);
     const bool paintImage = state_.plotWidth >= kMinPlotPixels &&
                             state_.plotHeight >= kMinPlotPixels && image_.width() > 1 &&
@@ -350,6 +376,7 @@ void CTrendWave::CursorUpdate(int x, int y) {
     if (state_.span <= 0 || state_.sampleCount <= 0) {
         return;
     }
+    DrawPendingImage(); // the crosshair is drawn over the current picture
     const std::optional<CursorHit> hit = state_.CursorPointAt(x, y);
     if (!hit) {
         if (state_.cursor.x != -1 || state_.cursor.y != -1) {
@@ -502,12 +529,14 @@ void CTrendWave::wheelEvent(QWheelEvent* event) {
 
 void CTrendWave::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    DrawPendingImage();
     renderer_.DrawFocusRings(state_, image_, true);
     update();
 }
 
 void CTrendWave::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
+    DrawPendingImage();
     renderer_.DrawFocusRings(state_, image_, false);
     update();
 }

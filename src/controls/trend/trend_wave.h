@@ -2,7 +2,9 @@
 // CTrendWave, the multi-channel trend chart control, as a Qt widget. The operations keep
 // their names, arguments, return values and refresh rules; the state and all geometry live
 // in TrendState, the drawing in TrendRenderer. Rendering goes
-// to an off-screen QImage and painting only copies it.
+// to an off-screen QImage and painting only copies it. A render request brings the state up
+// to date at once; the picture itself is drawn when it is next needed (a paint, a print, the
+// crosshair), so a burst of operations draws it once.
 #include "trend_render.h"
 #include "trend_state.h"
 
@@ -42,6 +44,9 @@ public:
     // 16-bit channels saturate. Float channels ignore it.
     void SetSampleInteger(int index, std::int32_t value);
     void SetSampleX(int index, std::int32_t x);
+    // SetSampleValue and SetSampleX for consecutive samples from `first`, in one call.
+    void SetSampleValues(int first, std::span<const float> values);
+    void SetSampleXs(int first, std::span<const std::int32_t> xs);
     int SelectChannel(int channel);
     void SetChannelPen(int width, int style);
     ColourRef SetChannelColor(int channel, ColourRef colour);
@@ -80,14 +85,18 @@ public:
     // ---- Rendering entry points ---------------------------------------------------------
     // Refresh: when enabled, Layout, Render and invalidate the whole window.
     void Refresh();
-    // Render into the off-screen image, then invalidate the window (or only `area`).
+    // Render into the off-screen image, then invalidate the window (or only `area`). The
+    // state is rendered at once; the image is drawn before it is next used.
     void Render(const QRect* area = nullptr);
     // The print request: copies the image into a caller's painter under the paint rules.
-    void PrintTo(QPainter& painter) const;
+    void PrintTo(QPainter& painter);
 
     // ---- Access for hosts and tests -----------------------------------------------------
     const TrendState& State() const { return state_; }
-    const QImage& Image() const { return image_; }
+    const QImage& Image() {
+        DrawPendingImage();
+        return image_;
+    }
     QScrollBar* ScrollBar() const { return scrollBar_; }
     unsigned ControlId() const { return controlId_; }
     // Room for a usable plot (kUsablePlotWidth x kUsablePlotHeight) inside the margins, the
@@ -116,6 +125,10 @@ protected:
 private:
     Rect ClientRect() const { return {0, 0, width(), height()}; }
     void Apply(); // sync the scroll bar, then Refresh when an operation asked for it
+    // Draws the image when a render has been asked for since it was last drawn.
+    void DrawPendingImage();
+    // Measures the readout row; a change tells the host of the new minimum size.
+    void MeasureReadoutRow();
     void SyncScrollBar();
     void OnScrollAction(int action);
     void CursorUpdate(int x, int y);
@@ -125,6 +138,7 @@ private:
     TrendState state_;
     TrendRenderer renderer_;
     QImage image_;
+    bool imagePending_ = false; // a render was asked for and the image is not drawn yet
     QScrollBar* scrollBar_ = nullptr;
     unsigned controlId_ = 0;
     bool syncing_ = false;

@@ -85,21 +85,16 @@ void FeedRecordChart(trend::CTrendWave& chart, const report::RecordTable& table,
     chart.SetXSpan(feed.xSpan);
     chart.SetXTickStep(feed.xTickStep);
 
-    // One channel at a time: the same values land in the same places as sample by sample,
-    // with one channel selection per channel instead of one per value.
+    // One channel at a time, each in one call: the same values land in the same places as
+    // sample by sample.
     for (int c = 0; c < kChannels; ++c) {
         const std::span<const float> values = table.ChannelValues(static_cast<size_t>(c));
         chart.SelectChannel(c);
-        const int n = std::min(samples, static_cast<int>(values.size()));
-        for (int j = 0; j < n; ++j) {
-            chart.SetSampleValue(j, values[static_cast<size_t>(j)]);
-        }
+        chart.SetSampleValues(0,
+                              values.first(std::min(static_cast<size_t>(samples), values.size())));
     }
     const std::span<const int32_t> times = table.Times();
-    const int n = std::min(samples, static_cast<int>(times.size()));
-    for (int j = 0; j < n; ++j) {
-        chart.SetSampleX(j, times[static_cast<size_t>(j)]);
-    }
+    chart.SetSampleXs(0, times.first(std::min(static_cast<size_t>(samples), times.size())));
 
     chart.SetDualAxis(feed.dualAxis);
     if (feed.dualAxis) {

@@ -157,6 +157,43 @@ TEST(TrendState, SetSampleValueServesOnlyFloatChannels) {
     EXPECT_FLOAT_EQ(s.Value(2, -1), 0.0f);
 }
 
+// A run of samples set in one call lands where sample-by-sample calls put it: runs that start
+// before 0, end past the two extra elements, or go to a channel that takes no floats.
+TEST(TrendState, RunsOfSamplesLandWhereSingleSamplesDo) {
+    const int types[2] = {kElementFloat, kElementInt16};
+    struct Case {
+        int channel;
+        int first;
+        int count;
+    };
+    for (const Case c : {Case{0, 0, 6}, Case{0, -3, 5}, Case{0, 3, 9}, Case{0, -2, 20},
+                         Case{0, 9, 2}, Case{1, 0, 4}, Case{0, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.channel << " " << c.first << " " << c.count);
+        std::vector<float> values;
+        std::vector<std::int32_t> xs;
+        for (int i = 0; i < c.count; ++i) {
+            values.push_back(1.5f + static_cast<float>(i));
+            xs.push_back(100 + i);
+        }
+        TrendState single;
+        TrendState run;
+        for (TrendState* s : {&single, &run}) {
+            ASSERT_TRUE(s->SetStorage(2, 4, types)); // 4 samples and 2 extra elements
+            s->SelectChannel(c.channel);
+        }
+        for (int i = 0; i < c.count; ++i) {
+            single.SetSampleValue(c.first + i, values[static_cast<size_t>(i)]);
+            single.SetSampleX(c.first + i, xs[static_cast<size_t>(i)]);
+        }
+        run.SetSampleValues(c.first, values);
+        run.SetSampleXs(c.first, xs);
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(run.channels[ch].buffer, single.channels[ch].buffer);
+        }
+        EXPECT_EQ(run.xArray, single.xArray);
+    }
+}
+
 TEST(TrendState, UnknownElementTypesReadAsZero) {
     TrendState s;
     const int types[1] = {7};

@@ -1,0 +1,27 @@
+#pragma once
+// A shared library opened by name when it is first needed, and its functions looked up by
+// name. The library stays loaded for the rest of the process.
+#include <string>
+
+namespace velmora {
+
+class SharedLibrary {
+public:
+    // Opens the library (dlopen with its soname); false, with the loader's message, when it
+    // cannot be loaded.
+    bool Open(const char* soname, std::string& error);
+    // Looks up a function by name into `function`; false, with the loader's message, when the
+    // library has no such function.
+    template <typename F> bool Find(F& function, const char* name, std::string& error) {
+        void* address = Lookup(name, error);
+        function = reinterpret_cast<F>(address);
+        return address != nullptr;
+    }
+
+private:
+    void* Lookup(const char* name, std::string& error);
+
+    void* handle_ = nullptr;
+};
+
+} // namespace velmora
