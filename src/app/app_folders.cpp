@@ -36,7 +36,7 @@ namespace {
 // The REC folder inside `parent`, created when nothing of that name exists; empty when it
 // cannot be used.
 std::string UsableRecFolder(const std::string& parent) {
-    const fs::path rec = parent == "/" ? fs::path("/" + std::string(kRecFolderName))
+    const fs::path rec = parent == "/" ? fs::path("/") / kRecFolderName
                                        : fs::path(parent) / kRecFolderName;
     std::error_code ec;
     if (!fs::exists(rec, ec))

@@ -60,7 +60,13 @@ void RecentFileList::Assign(const std::vector<std::string>& paths) {
 std::string RecentFileList::MenuText(size_t index) const {
     if (index >= entries_.size())
         return {};
-    return "&" + std::to_string(index + 1) + " " + AbbreviatePath(entries_[index]);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string
+    // (-Wrestrict, GCC bug 105329).
+    std::string text = "&";
+    text += std::to_string(index + 1);
+    text += ' ';
+    text += AbbreviatePath(entries_[index]);
+    return text;
 }
 
 } // namespace velmora::app

@@ -86,7 +86,7 @@ TEST_F(ReadoutWidgetTest, PaintsBackgroundCellsGridLinesAndFrameInOrder) {
     t.clockText = "15/12/2026 10:20:30";
     t.recordsText = "1234";
     t.temperatureText = "36.1";
-    t.tempLowText = "0";
+    t.tempLowText = std::string("0"); // not = "0": GCC 12 -Wrestrict false positive (bug 105329)
     t.tempHighText = "35";
     t.tempHighAlarm = 1;
     t.humidityText = "45.0";
