@@ -12,6 +12,7 @@
 #include "model/value_format.h"
 #include "model/wall_clock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -45,7 +46,9 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
     out +=
         FormatText("Kind:          %d (%s)\n", set.kind, std::string(ModelName(set.kind)).c_str());
     out += FormatText("Capture time:  %s\n", FormatLocalTime(captureTime).c_str());
-    out += FormatText("Samples:       %zu\n\n", set.rowCount());
+    // The set may hold only the rows shown; its header holds the whole count.
+    const size_t total = params.testRecords();
+    out += FormatText("Samples:       %zu\n\n", total);
 
     ParamText texts;
     FormatParams(&params, set.kind, texts);
@@ -57,10 +60,11 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
     }
 
     const uint8_t mask = ChannelMask(set.kind);
-    const size_t shown = rowsToShow == 0 ? set.rowCount() : std::min(rowsToShow, set.rowCount());
+    const size_t shown =
+        std::min(rowsToShow == 0 ? total : std::min(rowsToShow, total), set.rowCount());
     if (shown == 0)
         return out;
-    out += FormatText("\nSamples (%zu of %zu)\n", shown, set.rowCount());
+    out += FormatText("\nSamples (%zu of %zu)\n", shown, total);
     out += "  No.     Time               ";
     for (const auto& c : kColumns) {
         if ((mask >> c.slot) & 1u)
@@ -92,7 +96,11 @@ int RunInfo(const std::string& path, size_t rows, bool json) {
         return 1;
     }
     RecordSet set;
-    DecodeRecording(*raw, set, kind);
+    // The text shows the first rows only: a script over many files reads no more than that.
+    if (json)
+        DecodeRecording(*raw, set, kind);
+    else
+        DecodeRecordingHead(*raw, set, kind, rows == 0 ? kMaxRecordRows : rows);
     if (json)
         std::cout << JsonText(RecordingJson(set, raw->captureTime())) << "\n";
     else

@@ -47,7 +47,10 @@ std::string FileNameOf(const std::string& path) {
             hash *= 1099511628211ull;
         }
         name.resize(kMaxNameChars);
-        name += "_" + std::to_string(hash);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string
+        // (-Wrestrict, GCC bug 105329).
+        name += '_';
+        name += std::to_string(hash);
     }
     return name;
 }

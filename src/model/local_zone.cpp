@@ -26,6 +26,20 @@ int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
     return era * 146097 + dayOfEra - 719468;
 }
 
+// The date of a day counted from 1970-01-01 (the inverse of DaysFromCivil).
+void CivilFromDays(int64_t days, LocalDateTime& out) {
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153; // 0 is March
+    out.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    out.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    out.year = yearOfEra + era * 400 + (out.month <= 2 ? 1 : 0);
+}
+
 bool IsDaylightSaving(int64_t calendarSeconds) {
     const std::time_t t = static_cast<std::time_t>(calendarSeconds);
     std::tm local{};
@@ -116,6 +130,18 @@ int64_t LocalZone::OffsetAt(int64_t t) {
 
 int64_t LocalZone::ToWallClock(int64_t calendarSeconds) {
     return calendarSeconds + OffsetAt(calendarSeconds);
+}
+
+LocalDateTime LocalZone::DateTimeAt(int64_t calendarSeconds) {
+    const int64_t wall = ToWallClock(calendarSeconds);
+    const int64_t days = (wall >= 0 ? wall : wall - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const int64_t secondOfDay = wall - days * kSecondsPerDay;
+    LocalDateTime out;
+    CivilFromDays(days, out);
+    out.hour = static_cast<int>(secondOfDay / 3600);
+    out.minute = static_cast<int>(secondOfDay / 60 % 60);
+    out.second = static_cast<int>(secondOfDay % 60);
+    return out;
 }
 
 int64_t LocalFromWallClock(int64_t wallSeconds) {

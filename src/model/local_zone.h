@@ -17,6 +17,16 @@ int64_t LocalOffsetAt(int64_t calendarSeconds);
 // LocalZone::FromWallClock for a single conversion, without remembering spans.
 int64_t LocalFromWallClock(int64_t wallSeconds);
 
+// A local date and time as a clock shows it.
+struct LocalDateTime {
+    int64_t year = 1970;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
 class LocalZone {
 public:
     LocalZone(); // reads the zone (tzset)
@@ -25,6 +35,9 @@ public:
     int64_t OffsetAt(int64_t calendarSeconds);
     // Calendar seconds to wall-clock seconds: the local date and time counted as if UTC.
     int64_t ToWallClock(int64_t calendarSeconds);
+    // The local date and time of a calendar instant, as localtime_r gives it, without asking
+    // the C library for every row.
+    LocalDateTime DateTimeAt(int64_t calendarSeconds);
     // Wall-clock seconds to the calendar seconds of that local date and time; 0 gives 0. A
     // local time that the clock shows twice (when the offset falls) is its first showing, and
     // one that the clock skips (when the offset rises) is the instant of the two that the

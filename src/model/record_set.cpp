@@ -85,61 +85,86 @@ void RepairKind8Rows(std::vector<SampleRow>& rows) {
     }
 }
 
-void DecodeRecording(const RecordBuffer& raw, RecordSet& set, int kind) {
-    std::copy_n(raw.bytes.begin(), kRecordHeaderSize, set.header.begin());
-    set.kind = kind;
-    const int bps = BytesPerSample(kind);
-    const size_t count =
-        std::min({static_cast<size_t>(raw.testRecords()), raw.SamplesPresent(bps), kMaxRecordRows});
-    StoreLe16(&set.header[kHeaderParamsOffset + param_offset::testRecords],
-              static_cast<uint16_t>(count));
-    set.rows.assign(count, SampleRow{});
+namespace {
 
+void DecodeRow(int kind, const uint8_t* p, const FlowParams& flow, SampleRow& row) {
+    switch (kind) {
+    case 3:
+        row.slot[kSlotTemperature] = static_cast<float>(LoadLe16(p) / 10.0 - 40.0);
+        break;
+    case 4:
+        DecodeTh3(p, row);
+        row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 3) / 10.0);
+        break;
+    case 5: {
+        DecodeTh3(p, row);
+        row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 3));
+        const double d = static_cast<int16_t>(LoadLe16(p + 5)) / 100.0;
+        row.slot[kSlotDiffPressure] = static_cast<float>(d);
+        row.slot[kSlotNoise] = static_cast<float>(LoadLe16(p + 7) / 10.0);
+        // The flow is derived from the stored single-precision differential pressure.
+        const double ds = row.slot[kSlotDiffPressure];
+        row.slot[kSlotFlow] = static_cast<float>(flow.p3 - flow.p1 * ds * ds - flow.p2 * ds);
+        break;
+    }
+    case 6:
+        row.slot[kSlotNoise] = static_cast<float>(LoadLe16(p) / 10.0);
+        break;
+    case 7:
+        DecodeTh3(p, row);
+        row.slot[kSlotCo2] = static_cast<float>(LoadLe16(p + 3));
+        break;
+    case 8:
+        DecodeTh3(p, row);
+        row.slot[kSlotCo2] = static_cast<float>(LoadLe16(p + 3));
+        row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 5));
+        break;
+    default: // kinds 1, 2 and any kind without a layout of its own: TH3
+        DecodeTh3(p, row);
+        break;
+    }
+}
+
+// Decodes the first `limit` rows of the `count` the recording holds into set.rows; kind 8 goes
+// on to its first good row, which the repair of the rows before it needs.
+void DecodeRows(const RecordBuffer& raw, RecordSet& set, int kind, size_t count, size_t limit) {
+    const int bps = BytesPerSample(kind);
     FlowParams flow;
     if (kind == 5)
         flow = FlowParamsOf(raw.params());
-
+    set.rows.clear();
+    set.rows.reserve(std::min(count, limit));
+    bool sawGood = false;
     for (size_t i = 0; i < count; ++i) {
+        if (i >= limit && (kind != 8 || sawGood))
+            break;
         const uint8_t* p = &raw.bytes[kRecordHeaderSize + i * static_cast<size_t>(bps)];
-        SampleRow& row = set.rows[i];
-        switch (kind) {
-        case 3:
-            row.slot[kSlotTemperature] = static_cast<float>(LoadLe16(p) / 10.0 - 40.0);
-            break;
-        case 4:
-            DecodeTh3(p, row);
-            row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 3) / 10.0);
-            break;
-        case 5: {
-            DecodeTh3(p, row);
-            row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 3));
-            const double d = static_cast<int16_t>(LoadLe16(p + 5)) / 100.0;
-            row.slot[kSlotDiffPressure] = static_cast<float>(d);
-            row.slot[kSlotNoise] = static_cast<float>(LoadLe16(p + 7) / 10.0);
-            // The flow is derived from the stored single-precision differential pressure.
-            const double ds = row.slot[kSlotDiffPressure];
-            row.slot[kSlotFlow] = static_cast<float>(flow.p3 - flow.p1 * ds * ds - flow.p2 * ds);
-            break;
-        }
-        case 6:
-            row.slot[kSlotNoise] = static_cast<float>(LoadLe16(p) / 10.0);
-            break;
-        case 7:
-            DecodeTh3(p, row);
-            row.slot[kSlotCo2] = static_cast<float>(LoadLe16(p + 3));
-            break;
-        case 8:
-            DecodeTh3(p, row);
-            row.slot[kSlotCo2] = static_cast<float>(LoadLe16(p + 3));
-            row.slot[kSlotPressure] = static_cast<float>(LoadLe16(p + 5));
-            break;
-        default: // kinds 1, 2 and any kind without a layout of its own: TH3
-            DecodeTh3(p, row);
-            break;
-        }
+        SampleRow& row = set.rows.emplace_back();
+        DecodeRow(kind, p, flow, row);
+        sawGood = sawGood || (kind == 8 && IsGoodKind8Row(row));
     }
     if (kind == 8)
         RepairKind8Rows(set.rows);
+}
+
+} // namespace
+
+size_t RecordingRowCount(const RecordBuffer& raw, int kind) {
+    return std::min({static_cast<size_t>(raw.testRecords()),
+                     raw.SamplesPresent(BytesPerSample(kind)), kMaxRecordRows});
+}
+
+void DecodeRecording(const RecordBuffer& raw, RecordSet& set, int kind) {
+    DecodeRecordingHead(raw, set, kind, kMaxRecordRows);
+}
+
+void DecodeRecordingHead(const RecordBuffer& raw, RecordSet& set, int kind, size_t rows) {
+    std::copy_n(raw.bytes.begin(), kRecordHeaderSize, set.header.begin());
+    set.kind = kind;
+    const size_t count = RecordingRowCount(raw, kind);
+    StoreLe16(&set.header[kHeaderParamsOffset + param_offset::testRecords],
+              static_cast<uint16_t>(count));
+    DecodeRows(raw, set, kind, count, rows);
 }
 
 } // namespace velmora

@@ -54,6 +54,11 @@ int64_t RowCalendarTime(const ParamBlock& params, size_t row, int kind, LocalZon
 // the samples present in the raw recording and to the table's 32768 rows; the set's header
 // copy then states the count actually decoded. Kind 8 is followed by the repair pass.
 void DecodeRecording(const RecordBuffer& raw, RecordSet& set, int kind);
+// The rows DecodeRecording decodes.
+size_t RecordingRowCount(const RecordBuffer& raw, int kind);
+// DecodeRecording of the first `rows` rows only, for a look at the start of a recording: the
+// set holds those rows (each as the whole decode gives it), its header the whole count.
+void DecodeRecordingHead(const RecordBuffer& raw, RecordSet& set, int kind, size_t rows);
 
 // Kind 8: replaces implausible rows (temperature not below 100, pressure not below 3000) by
 // the last good row before them, or the first good row after them when none came before.

@@ -6,8 +6,10 @@
 
 namespace velmora {
 
-// Fixed notation with `decimals` clamped to 0..9.
+// Fixed notation with `decimals` clamped to 0..9, as "%.Nf" writes it in the C locale.
 std::string FormatFixed(int decimals, double value);
+// Six significant digits, as "%g" writes it in the C locale.
+std::string FormatGeneral(double value);
 // One decimal, then trailing zeros and a trailing point removed: 25.0 -> "25", 25.5 -> "25.5".
 std::string FormatTrimmed(double value);
 

@@ -3,6 +3,8 @@
 #include "utf16_text.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace velmora {
 
@@ -30,41 +32,66 @@ char16_t UnitAt(std::string_view bytes, size_t i) {
 
 void BiffSharedStrings::Reserve(size_t count) {
     strings_.reserve(count);
-    index_.reserve(count);
+    if (slots_.size() < 2 * count)
+        Rehash(2 * count);
+}
+
+size_t BiffSharedStrings::SlotOf(std::string_view text) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = std::hash<std::string_view>{}(text)&mask;
+    while (slots_[slot] != 0 && strings_[slots_[slot] - 1].text != text)
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void BiffSharedStrings::Rehash(size_t slotCount) {
+    size_t size = 16;
+    while (size < slotCount)
+        size *= 2;
+    slots_.assign(size, 0);
+    for (size_t i = 0; i < strings_.size(); ++i)
+        slots_[SlotOf(strings_[i].text)] = static_cast<uint32_t>(i + 1);
 }
 
 std::optional<uint32_t> BiffSharedStrings::Add(std::string_view text) {
-    const auto found = index_.find(text);
-    if (found != index_.end()) {
+    if (2 * (strings_.size() + 1) > slots_.size())
+        Rehash(4 * (strings_.size() + 1));
+    const size_t slot = SlotOf(text);
+    if (slots_[slot] != 0) {
         ++references_;
-        return found->second;
+        return slots_[slot] - 1;
     }
     Entry entry;
+    entry.text = text;
     const bool ascii = std::all_of(text.begin(), text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         // ASCII is its own one-byte form.
-        entry.view = text;
-        entry.units = text.size();
-        entry.compressed = true;
+        entry.units = static_cast<uint32_t>(std::min(text.size(), kBiffMaxStringUnits + 1));
     } else {
         const std::u16string units = Utf8ToUtf16(text);
-        entry.units = units.size();
+        entry.units = static_cast<uint32_t>(std::min(units.size(), kBiffMaxStringUnits + 1));
         entry.compressed =
             std::all_of(units.begin(), units.end(), [](char16_t u) { return u < 0x100; });
-        entry.owned.reserve(units.size() * (entry.compressed ? 1 : 2));
+        std::string bytes;
+        bytes.reserve(units.size() * (entry.compressed ? 1 : 2));
         for (char16_t u : units) {
-            entry.owned += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>(u & 0xFF);
             if (!entry.compressed)
-                entry.owned += static_cast<char>(u >> 8);
+                bytes += static_cast<char>(u >> 8);
         }
+        entry.converted = static_cast<uint32_t>(converted_.size());
+        converted_.push_back(std::move(bytes));
     }
-    if (entry.units > kBiffMaxStringUnits)
+    if (entry.units > kBiffMaxStringUnits) {
+        if (entry.converted != kAscii)
+            converted_.pop_back();
         return std::nullopt;
-    tableBytes_ += kStringHeaderSize + entry.bytes().size();
+    }
+    tableBytes_ += kStringHeaderSize + BytesOf(entry).size();
     const auto index = static_cast<uint32_t>(strings_.size());
-    strings_.push_back(std::move(entry));
-    index_.emplace(text, index);
+    strings_.push_back(entry);
+    slots_[slot] = index + 1;
     ++references_;
     return index;
 }
@@ -83,6 +110,7 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
     stream.PutU32(static_cast<uint32_t>(count));
     for (size_t s = 0; s < count; ++s) {
         const Entry& entry = strings_[s];
+        const std::string_view bytes = BytesOf(entry);
         const size_t unitSize = entry.compressed ? 1 : 2;
         const size_t length = entry.units;
         // A string's header and its first character never part: when they do not fit, the
@@ -104,7 +132,7 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
             size_t n = std::min(length - done, stream.Room() / unitSize);
             // Never part the two halves of a surrogate pair.
             if (n > 0 && done + n < length && !entry.compressed &&
-                IsHighSurrogate(UnitAt(entry.bytes(), done + n - 1)))
+                IsHighSurrogate(UnitAt(bytes, done + n - 1)))
                 --n;
             if (n == 0) {
                 // The rest continues in a new record, which restarts with the option byte.
@@ -113,8 +141,7 @@ void BiffSharedStrings::Write(BiffStream& stream) const {
                 stream.PutU8(flags);
                 continue;
             }
-            stream.PutBytes(reinterpret_cast<const uint8_t*>(entry.bytes().data()) +
-                                done * unitSize,
+            stream.PutBytes(reinterpret_cast<const uint8_t*>(bytes.data()) + done * unitSize,
                             n * unitSize);
             done += n;
         }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -35,16 +34,27 @@ public:
 
 private:
     struct Entry {
-        // The characters as the table stores them: one byte each when every UTF-16 unit is
-        // below 0x100 (compressed), else two bytes each, little-endian.
-        std::string_view view; // the caller's text when it is ASCII
-        std::string owned;     // the converted characters otherwise
-        size_t units = 0;
-        bool compressed = false;
-        std::string_view bytes() const { return owned.empty() ? view : owned; }
+        std::string_view text; // the caller's text (UTF-8)
+        uint32_t units = 0;    // its length in UTF-16 code units
+        // The characters as the table stores them are the text itself when it is ASCII, else
+        // converted_[converted]: one byte each when every UTF-16 unit is below 0x100
+        // (compressed), else two bytes each, little-endian.
+        uint32_t converted = kAscii;
+        bool compressed = true;
     };
+    static constexpr uint32_t kAscii = UINT32_MAX;
+    std::string_view BytesOf(const Entry& entry) const {
+        return entry.converted == kAscii ? entry.text
+                                         : std::string_view(converted_[entry.converted]);
+    }
+    // Open addressing over the entries: a slot holds an entry's index + 1, 0 when free. The
+    // table keeps at least half its slots free.
+    size_t SlotOf(std::string_view text) const;
+    void Rehash(size_t slotCount);
+
     std::vector<Entry> strings_;
-    std::unordered_map<std::string_view, uint32_t> index_;
+    std::vector<std::string> converted_;
+    std::vector<uint32_t> slots_;
     uint32_t references_ = 0;
     size_t tableBytes_ = 0;
 };

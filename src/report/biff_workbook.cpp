@@ -5,6 +5,7 @@
 #include "utf16_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace velmora {
@@ -126,23 +127,18 @@ bool SheetNameFits(const std::u16string& name) {
     return name.find_first_of(u":\\/?*[]") == std::u16string::npos;
 }
 
-// One cell to write, in the order the sheet holds them.
-struct PlacedCell {
-    uint16_t row;
-    uint16_t column;
-    bool number;
-    double value;
-    uint32_t stringIndex;
-};
-
 struct PreparedSheet {
+    const ExportSheet* sheet = nullptr;
     std::u16string name;
     size_t rowCount = 0;    // rows including the column-name row
     size_t columnCount = 0; // the widest row
-    std::vector<PlacedCell> cells;
+    size_t cellCount = 0;   // cells written (empty ones are not)
+    // The shared-string index of each text cell, in the order the sheet holds them.
+    std::vector<uint32_t> textIndex;
 };
 
 bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet& out) {
+    out.sheet = &sheet;
     out.name = Utf8ToUtf16(sheet.name);
     if (!SheetNameFits(out.name))
         return false;
@@ -153,66 +149,84 @@ bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet
     if (out.rowCount > kBiffMaxRows || out.columnCount > kBiffMaxColumns)
         return false;
 
-    size_t cellCount = sheet.columns.size();
-    for (const auto& row : sheet.rows)
-        cellCount += row.size();
-    out.cells.reserve(cellCount);
-    strings.Reserve(strings.unique() + cellCount);
-    const auto addText = [&](size_t r, size_t c, const std::string& text) {
+    size_t textCount = sheet.columns.size();
+    for (const auto& row : sheet.rows) {
+        for (const ExportCell& cell : row)
+            textCount += cell.type == ExportCell::Type::Text ? 1 : 0;
+    }
+    out.textIndex.reserve(textCount);
+    strings.Reserve(strings.unique() + textCount);
+    const auto addText = [&](const std::string& text) {
         if (text.empty())
             return true;
         const auto index = strings.Add(text);
         if (!index)
             return false;
-        out.cells.push_back(
-            {static_cast<uint16_t>(r), static_cast<uint16_t>(c), false, 0.0, *index});
+        out.textIndex.push_back(*index);
+        ++out.cellCount;
         return true;
     };
-    for (size_t c = 0; c < sheet.columns.size(); ++c) {
-        if (!addText(0, c, sheet.columns[c]))
+    for (const std::string& name : sheet.columns) {
+        if (!addText(name))
             return false;
     }
-    for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        const auto& row = sheet.rows[r];
-        for (size_t c = 0; c < row.size(); ++c) {
-            const ExportCell& cell = row[c];
-            switch (cell.type) {
-            case ExportCell::Type::Empty:
-                break;
-            case ExportCell::Type::Number:
-                out.cells.push_back(
-                    {static_cast<uint16_t>(r + 1), static_cast<uint16_t>(c), true, cell.number, 0});
-                break;
-            case ExportCell::Type::Text:
-                if (!addText(r + 1, c, cell.text))
-                    return false;
-                break;
-            }
+    for (const auto& row : sheet.rows) {
+        for (const ExportCell& cell : row) {
+            if (cell.type == ExportCell::Type::Number)
+                ++out.cellCount;
+            else if (cell.type == ExportCell::Type::Text && !addText(cell.text))
+                return false;
         }
     }
     return true;
 }
 
-// A NUMBER or LABELSST record in one piece: the sheets' bulk.
-void WriteCell(BiffStream& s, const PlacedCell& cell) {
+// A NUMBER or LABELSST record in one piece: the sheets' bulk. The payload is the number's
+// eight bytes or the string's index.
+void WriteCell(BiffStream& s, size_t row, size_t column, bool number, uint64_t payload) {
     uint8_t record[18];
     const auto put16 = [&](size_t at, uint16_t v) {
         record[at] = static_cast<uint8_t>(v & 0xFF);
         record[at + 1] = static_cast<uint8_t>(v >> 8);
     };
-    const uint16_t type = cell.number ? biff::kNumber : biff::kLabelSst;
-    const uint16_t body = cell.number ? 14 : 10;
+    const uint16_t type = number ? biff::kNumber : biff::kLabelSst;
+    const uint16_t body = number ? 14 : 10;
     put16(0, type);
     put16(2, body);
-    put16(4, cell.row);
-    put16(6, cell.column);
+    put16(4, static_cast<uint16_t>(row));
+    put16(6, static_cast<uint16_t>(column));
     put16(8, kCellXf);
-    uint64_t payload = cell.stringIndex;
-    if (cell.number)
-        std::memcpy(&payload, &cell.value, sizeof payload);
-    for (size_t k = 0; k < 8; ++k)
-        record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(record + 10, &payload, sizeof payload);
+    } else {
+        for (size_t k = 0; k < 8; ++k)
+            record[10 + k] = static_cast<uint8_t>((payload >> (8 * k)) & 0xFF);
+    }
     s.PutBytes(record, kBiffRecordHeaderSize + body);
+}
+
+// The cells of the sheet in its order: the column names in row 0, then the rows; the text
+// cells take their indices in the order Prepare added them.
+void WriteCells(BiffStream& s, const PreparedSheet& prepared) {
+    const ExportSheet& sheet = *prepared.sheet;
+    size_t nextText = 0;
+    for (size_t c = 0; c < sheet.columns.size(); ++c) {
+        if (!sheet.columns[c].empty())
+            WriteCell(s, 0, c, false, prepared.textIndex[nextText++]);
+    }
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const auto& row = sheet.rows[r];
+        for (size_t c = 0; c < row.size(); ++c) {
+            const ExportCell& cell = row[c];
+            if (cell.type == ExportCell::Type::Number) {
+                uint64_t bits = 0;
+                std::memcpy(&bits, &cell.number, sizeof bits);
+                WriteCell(s, r + 1, c, true, bits);
+            } else if (cell.type == ExportCell::Type::Text && !cell.text.empty()) {
+                WriteCell(s, r + 1, c, false, prepared.textIndex[nextText++]);
+            }
+        }
+    }
 }
 
 void WriteSheet(BiffStream& s, const PreparedSheet& sheet, bool selected) {
@@ -224,8 +238,7 @@ void WriteSheet(BiffStream& s, const PreparedSheet& sheet, bool selected) {
     s.PutU16(static_cast<uint16_t>(sheet.columnCount));
     s.PutU16(0);
     s.End();
-    for (const PlacedCell& cell : sheet.cells)
-        WriteCell(s, cell);
+    WriteCells(s, sheet);
     s.Begin(biff::kWindow2);
     // Grid lines, row and column headings, zeros, automatic grid colour, outline symbols;
     // the first sheet is also selected and shown.
@@ -252,7 +265,7 @@ std::optional<std::vector<uint8_t>> BuildBiffWorkbook(const std::vector<ExportSh
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (!Prepare(sheets[i], strings, prepared[i]))
             return std::nullopt;
-        cellCount += prepared[i].cells.size();
+        cellCount += prepared[i].cellCount;
     }
 
     BiffStream s;

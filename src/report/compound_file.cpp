@@ -2,7 +2,9 @@
 
 #include "gsf_library.h"
 
+#include <cstdio>
 #include <syslog.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -25,21 +27,14 @@ template <typename T> struct GRef {
 GsfOutput* AsOutput(GsfOutfile* outfile) {
     return reinterpret_cast<GsfOutput*>(outfile);
 }
-GsfOutputMemory* AsMemory(GsfOutput* output) {
-    return reinterpret_cast<GsfOutputMemory*>(output);
-}
+
+// libgsf writes the document in blocks of a few hundred bytes; a buffer of this size turns
+// them into a few large writes.
+constexpr size_t kWriteBuffer = 1 << 18;
 
 } // namespace
 
-CompoundFile::~CompoundFile() {
-    // A document exists only where the library was loaded.
-    std::string error;
-    if (memory_ != nullptr)
-        if (const GsfLibrary* gsf = Gsf(error))
-            gsf->objectUnref(memory_);
-}
-
-bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_t>& stream) {
+bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<uint8_t>& stream) {
     std::string error;
     const GsfLibrary* gsf = Gsf(error);
     if (gsf == nullptr) {
@@ -47,16 +42,24 @@ bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_
         syslog(LOG_WARNING, "velmora export: %s", error.c_str());
         return false;
     }
-    if (memory_ != nullptr)
-        gsf->objectUnref(memory_);
-    data_ = nullptr;
-    size_ = 0;
-    memory_ = gsf->outputMemoryNew();
-    if (memory_ == nullptr)
+    // libgsf closes the stdio stream it is given; it gets its own descriptor for that.
+    const int own = dup(fd);
+    if (own < 0)
         return false;
+    FILE* file = fdopen(own, "wb");
+    if (file == nullptr) {
+        close(own);
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IOFBF, kWriteBuffer);
+    GRef<GsfOutput> sink(*gsf, gsf->outputStdioNewFile(streamName.c_str(), file, FALSE));
+    if (sink.p == nullptr) {
+        std::fclose(file);
+        return false;
+    }
     bool ok = true;
     {
-        GRef<GsfOutfile> outfile(*gsf, gsf->outfileMsoleNew(memory_));
+        GRef<GsfOutfile> outfile(*gsf, gsf->outfileMsoleNew(sink.p));
         if (outfile.p == nullptr)
             return false;
         GRef<GsfOutput> child(*gsf, gsf->outfileNewChild(outfile.p, streamName.c_str(), FALSE));
@@ -66,13 +69,10 @@ bool CompoundFile::Build(const std::string& streamName, const std::vector<uint8_
         ok = gsf->outputClose(child.p) != FALSE && ok;
         ok = gsf->outputClose(AsOutput(outfile.p)) != FALSE && ok;
     }
-    if (!gsf->outputIsClosed(memory_))
-        ok = gsf->outputClose(memory_) != FALSE && ok;
-    if (!ok)
-        return false;
-    data_ = gsf->outputMemoryGetBytes(AsMemory(memory_));
-    size_ = static_cast<size_t>(gsf->outputSize(memory_));
-    return data_ != nullptr;
+    // Closing the sink flushes and closes the stdio stream and reports a failed write.
+    if (!gsf->outputIsClosed(sink.p))
+        ok = gsf->outputClose(sink.p) != FALSE && ok;
+    return ok;
 }
 
 } // namespace velmora

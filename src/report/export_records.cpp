@@ -10,6 +10,7 @@
 #include "model/safe_file.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -37,7 +38,7 @@ ExportSheet RecordListSheet(const report::RecordTable& table) {
                 cells.push_back(text.empty() ? ExportCell::Empty()
                                              : ExportCell::Text(std::move(text)));
             else
-                cells.push_back(ExportCell::FromNumberColumn(text));
+                cells.push_back(ExportCell::FromNumberColumn(std::move(text)));
         }
         sheet.rows.push_back(std::move(cells));
     }

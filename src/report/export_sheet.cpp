@@ -2,10 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
-ExportCell ExportCell::FromNumberColumn(const std::string& text) {
+ExportCell ExportCell::FromNumberColumn(std::string text) {
     if (text.empty())
         return Empty();
     double value = 0;
@@ -13,8 +14,8 @@ ExportCell ExportCell::FromNumberColumn(const std::string& text) {
     const char* last = text.data() + text.size();
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec == std::errc() && end == last && std::isfinite(value))
-        return Number(text, value);
-    return Text(text);
+        return Number(std::move(text), value);
+    return Text(std::move(text));
 }
 
 } // namespace velmora

@@ -21,7 +21,7 @@ struct ExportCell {
     // A cell of a number column: a number when the whole text reads as a finite number, empty
     // when the text is empty, otherwise text (a "nan" stays readable and never becomes a
     // number that spreadsheet programs reject).
-    static ExportCell FromNumberColumn(const std::string& text);
+    static ExportCell FromNumberColumn(std::string text);
 };
 
 struct ExportSheet {

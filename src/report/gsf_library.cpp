@@ -18,14 +18,12 @@ Loaded Load() {
     GsfLibrary& f = out.functions;
     std::string& e = out.error;
     out.ok = library.Open(VELMORA_GSF_SONAME, e) && library.Find(f.init, "gsf_init", e) &&
-             library.Find(f.outputMemoryNew, "gsf_output_memory_new", e) &&
+             library.Find(f.outputStdioNewFile, "gsf_output_stdio_new_FILE", e) &&
              library.Find(f.outfileMsoleNew, "gsf_outfile_msole_new", e) &&
              library.Find(f.outfileNewChild, "gsf_outfile_new_child", e) &&
              library.Find(f.outputWrite, "gsf_output_write", e) &&
              library.Find(f.outputClose, "gsf_output_close", e) &&
              library.Find(f.outputIsClosed, "gsf_output_is_closed", e) &&
-             library.Find(f.outputMemoryGetBytes, "gsf_output_memory_get_bytes", e) &&
-             library.Find(f.outputSize, "gsf_output_size", e) &&
              library.Find(f.objectUnref, "g_object_unref", e);
     if (out.ok)
         f.init();

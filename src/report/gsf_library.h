@@ -4,7 +4,7 @@
 // loaded and initialised at every start of the desktop program, though only an export uses it.
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
@@ -15,14 +15,12 @@ namespace velmora {
 // The functions the compound document uses, with libgsf's own signatures.
 struct GsfLibrary {
     decltype(&::gsf_init) init = nullptr;
-    decltype(&::gsf_output_memory_new) outputMemoryNew = nullptr;
+    decltype(&::gsf_output_stdio_new_FILE) outputStdioNewFile = nullptr;
     decltype(&::gsf_outfile_msole_new) outfileMsoleNew = nullptr;
     decltype(&::gsf_outfile_new_child) outfileNewChild = nullptr;
     decltype(&::gsf_output_write) outputWrite = nullptr;
     decltype(&::gsf_output_close) outputClose = nullptr;
     decltype(&::gsf_output_is_closed) outputIsClosed = nullptr;
-    decltype(&::gsf_output_memory_get_bytes) outputMemoryGetBytes = nullptr;
-    decltype(&::gsf_output_size) outputSize = nullptr;
     decltype(&::g_object_unref) objectUnref = nullptr; // GObject's, which libgsf brings
 };
 

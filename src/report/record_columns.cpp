@@ -3,7 +3,6 @@
 #include "model/value_format.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace velmora::report {
 
@@ -35,12 +34,6 @@ constexpr std::array<ValueColumn, 7> kKind5{kTemp,
 constexpr std::array<ValueColumn, 1> kKind6{ValueColumn{C::Noise, Q::Noise, 5}};
 constexpr std::array<ValueColumn, 4> kKind7{kTemp, kHumi, kDew, kCo2};
 constexpr std::array<ValueColumn, 6> kKind8{kTemp, kHumi, kDew, kPress, kCo2, kAlt};
-
-std::string Printed(const char* format, double value) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
 
 } // namespace
 
@@ -106,11 +99,11 @@ std::string FormatCell(Quantity quantity, float value, int pressureDecimals) {
     case Quantity::DiffPressure:
         return FormatFixed(pressureDecimals, v);
     case Quantity::Co2:
-        return Printed("%g", v);
+        return FormatGeneral(v);
     case Quantity::Slot5:
-        return Printed("%.3f", v);
+        return FormatFixed(3, v);
     default:
-        return Printed("%.1f", v);
+        return FormatFixed(1, v);
     }
 }
 

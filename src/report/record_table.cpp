@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 namespace velmora::report {
@@ -27,14 +26,25 @@ float Altitude(float hpa) {
                               44330.0);
 }
 
-std::string RowTimeText(int64_t t) {
-    const std::time_t tt = static_cast<std::time_t>(t);
-    std::tm local{};
-    if (localtime_r(&tt, &local) == nullptr)
-        return {};
-    char buf[64];
-    const size_t n = std::strftime(buf, sizeof buf, "%d/%m/%y %H:%M:%S", &local);
-    return std::string(buf, n);
+// Two digits of a field that lies in 0..99.
+void PutTwoDigits(char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
+// "dd/mm/yy HH:MM:SS", the characters strftime writes for "%d/%m/%y %H:%M:%S", put together
+// directly: a table of 32 768 rows would spend most of its time in localtime_r and strftime.
+std::string RowTimeText(const LocalDateTime& local) {
+    // %y is the year modulo 100 as a non-negative number.
+    const int year = static_cast<int>(local.year % 100);
+    char text[] = "dd/mm/yy HH:MM:SS";
+    PutTwoDigits(text, local.day);
+    PutTwoDigits(text + 3, local.month);
+    PutTwoDigits(text + 6, year < 0 ? year + 100 : year);
+    PutTwoDigits(text + 9, local.hour);
+    PutTwoDigits(text + 12, local.minute);
+    PutTwoDigits(text + 15, local.second);
+    return std::string(text, sizeof text - 1);
 }
 
 // Integer division of a truncated value, as the scale rules count in whole steps.
@@ -119,7 +129,7 @@ void RecordTable::Fill(RecordRange range) {
     const auto start = static_cast<uint32_t>(params.startTime());
     const auto interval = static_cast<uint32_t>(RecordIntervalSeconds(params));
     const bool wallClock = UsesWallClock(kind_);
-    LocalZone zone; // read once for all the rows
+    zone_ = LocalZone(); // read once for all the rows and their texts
     const uint8_t mask = ChannelMask(kind_);
     const auto has = [mask](uint8_t bits) { return (mask & bits) == bits; };
     const bool kind5 = has(kMaskKind5);
@@ -133,7 +143,7 @@ void RecordTable::Fill(RecordRange range) {
 
     for (size_t i = 0; i < count; ++i) {
         const uint32_t raw = start + static_cast<uint32_t>(i) * interval;
-        const int64_t calendar = wallClock ? zone.FromWallClock(raw) : static_cast<int64_t>(raw);
+        const int64_t calendar = wallClock ? zone_.FromWallClock(raw) : static_cast<int64_t>(raw);
         const auto t = static_cast<int32_t>(static_cast<uint32_t>(calendar));
         if ((range.from != -1 && t < range.from) || (range.to != -1 && t > range.to))
             continue;
@@ -254,7 +264,7 @@ std::string RecordTable::CellText(size_t row, size_t column) const {
     if (column == 1) {
         switch (kind) {
         case RowKind::Data:
-            return RowTimeText(times_[row]);
+            return RowTimeText(zone_.DateTimeAt(times_[row]));
         case RowKind::Max:
             return "Max";
         case RowKind::Min:

@@ -7,6 +7,7 @@
 #include "record_columns.h"
 #include "record_range.h"
 
+#include "model/local_zone.h"
 #include "model/record_set.h"
 
 #include <array>
@@ -115,6 +116,9 @@ private:
     int pressureDecimals_ = 0;
     std::string pressureUnit_ = "mbar";
     std::vector<int32_t> times_;
+    // The local zone as it was at the last fill: the rows' times and their texts. Asking it
+    // remembers offsets, which a const look-up of a cell's text may do.
+    mutable LocalZone zone_;
     std::array<std::vector<float>, kChartChannels> channels_;
     std::array<ColumnStats, kMaxValueColumns> stats_{};
     size_t statisticsColumns_ = 0;

@@ -10,13 +10,10 @@ bool WriteXlsWorkbook(const std::vector<ExportSheet>& sheets, const std::string&
     const auto stream = BuildBiffWorkbook(sheets);
     if (!stream)
         return false;
-    CompoundFile document;
-    if (!document.Build("Workbook", *stream))
-        return false;
     SafeFileWriter file;
     if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
-    if (!file.Write(document.data(), document.size()))
+    if (!WriteCompoundFile(file.fd(), "Workbook", *stream))
         return false;
     return file.Commit() == SafeFileStatus::Ok;
 }

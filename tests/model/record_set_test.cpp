@@ -104,6 +104,28 @@ TEST(DecodeRecording, Kind8RepairTakesTheNearestGoodRow) {
     EXPECT_FLOAT_EQ(set.rows[5].slot[kSlotTemperature], 25.0f);
 }
 
+// The head of a recording is what the whole decode gives for those rows, also where kind 8's
+// first rows are repaired from a good row beyond the head; the header keeps the whole count.
+TEST(DecodeRecording, HeadRowsEqualTheWholeDecode) {
+    auto kind8 = Kind8(40);
+    for (size_t i = 0; i < 10; ++i)
+        PutKind8(*kind8, i, 120.0, 99.0, 9, 9); // bad up to row 9, repaired from row 10
+    auto kind3 = PatternRecording(3, 40);
+    for (const auto& [raw, kind] : {std::pair{kind8.get(), 8}, std::pair{kind3.get(), 3}}) {
+        RecordSet whole;
+        DecodeRecording(*raw, whole, kind);
+        for (size_t rows : {size_t{0}, size_t{1}, size_t{3}, size_t{40}, size_t{1000}}) {
+            RecordSet head;
+            DecodeRecordingHead(*raw, head, kind, rows);
+            EXPECT_EQ(head.params().testRecords(), 40u) << kind << "/" << rows;
+            EXPECT_EQ(RecordingRowCount(*raw, kind), 40u);
+            ASSERT_GE(head.rowCount(), std::min<size_t>(rows, 40)) << kind << "/" << rows;
+            for (size_t i = 0; i < head.rowCount(); ++i)
+                EXPECT_EQ(head.rows[i].slot, whole.rows[i].slot) << kind << "/" << rows << "/" << i;
+        }
+    }
+}
+
 TEST(DecodeRecording, Kind8RepairBoundariesAndNonNumbers) {
     std::vector<SampleRow> rows(4);
     rows[0].slot = {20, 40, 2999.9f, 0, 0, 0, 500};

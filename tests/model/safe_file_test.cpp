@@ -88,7 +88,10 @@ TEST_F(SafeFileTest, ALinkStaysAndItsTargetIsReplaced) {
 
 TEST_F(SafeFileTest, AnExistingFileKeepsItsModeAndANewOneFollowsTheUmask) {
     for (const unsigned mode : {0600u, 0640u, 0664u}) {
-        const std::string path = Path("m" + std::to_string(mode));
+        // Not "m" + std::to_string(...): GCC 12 at -O3 warns falsely (-Wrestrict, bug 105329).
+        std::string name = "m";
+        name += std::to_string(mode);
+        const std::string path = Path(name);
         Put(path, "old");
         ASSERT_EQ(::chmod(path.c_str(), mode), 0);
         ASSERT_EQ(Save(path, "new"), SafeFileStatus::Ok);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -12,6 +15,36 @@ TEST(ValueFormat, FormatFixedClampsDecimals) {
     EXPECT_EQ(FormatFixed(12, 1.5), "1.500000000");
     EXPECT_EQ(FormatFixed(-1, 2.6), "3");
     EXPECT_EQ(FormatFixed(0, 1013.0), "1013");
+}
+
+// The record list, the exports and the logs must keep printf's characters: the same texts as
+// the files written before, including halfway cases, negative zero and what is not finite.
+TEST(ValueFormat, FixedAndGeneralWriteWhatPrintfWrites) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,   -0.0,    0.05,   0.15,     0.25,  2.5,      -2.5,
+                             0.125, 1.0005,  -0.04,  1013.256, 1e-5,  123456.0, 1234567.0,
+                             1e300, -1e-300, 50.05f, 23.45f,   -40.0, 99.95f,   0.1f,
+                             nan,   -nan,    inf,    -inf,     5e-7,  9.999995, 1e15};
+    const auto check = [](double v) {
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, v);
+            EXPECT_EQ(FormatFixed(decimals, v), expected) << v << " with " << decimals;
+        }
+        char general[512];
+        std::snprintf(general, sizeof general, "%g", v);
+        EXPECT_EQ(FormatGeneral(v), general) << v;
+    };
+    for (double v : values)
+        check(v);
+    // Every single-precision value an instrument gives, on a walk through the float range:
+    // halfway cases at one, two and three decimals among them.
+    for (float f = -1000.0f; f < 1000.0f; f = std::nextafter(f + 0.3711f, 2000.0f))
+        check(f);
+    for (const float f : {0.05f, 0.125f, 0.375f, 1.5f, 2.5f, -0.5f, -0.0005f, 999999.94f, 1e9f,
+                          8.5e8f, std::numeric_limits<float>::max()})
+        check(f);
 }
 
 TEST(ValueFormat, FormatTrimmedRemovesOnlyZerosAfterThePoint) {

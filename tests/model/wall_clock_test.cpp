@@ -129,6 +129,19 @@ int64_t Mktime(int64_t wall) {
     return static_cast<int64_t>(std::mktime(&tm));
 }
 
+void ExpectDateTimeAsTheCLibrary(LocalZone& zone, int64_t t, const char* name) {
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&tt, &local), nullptr);
+    const LocalDateTime shown = zone.DateTimeAt(t);
+    ASSERT_EQ(shown.year, int64_t{local.tm_year} + 1900) << name << " at " << t;
+    ASSERT_EQ(shown.month, local.tm_mon + 1) << name << " at " << t;
+    ASSERT_EQ(shown.day, local.tm_mday) << name << " at " << t;
+    ASSERT_EQ(shown.hour, local.tm_hour) << name << " at " << t;
+    ASSERT_EQ(shown.minute, local.tm_min) << name << " at " << t;
+    ASSERT_EQ(shown.second, local.tm_sec) << name << " at " << t;
+}
+
 TEST(LocalZone, RowsInTimeOrderConvertAsTheCLibraryConvertsThem) {
     // East and west of UTC, with and without daylight saving, a half-hour change (Lord Howe), a
     // negative one (Dublin's winter time), quarter-hour offsets (Chatham), half-hour offsets
@@ -146,10 +159,14 @@ TEST(LocalZone, RowsInTimeOrderConvertAsTheCLibraryConvertsThem) {
                 ASSERT_EQ(zone.FromWallClock(w), t) << name << " wall " << w;
                 ASSERT_EQ(FromWallClock(w), t) << name << " wall " << w;
                 ASSERT_EQ(zone.ToWallClock(w), ToWallClock(w)) << name << " calendar " << w;
+                ExpectDateTimeAsTheCLibrary(zone, w, name);
             }
         };
         walk(Utc(2026, 1, 1), Utc(2027, 1, 1), 1799);
         walk(Utc(1970, 1, 2), Utc(2100, 1, 1), 7 * 86400 + 7 * 3600 + 13);
+        // Instants before 1970, which a table's 32-bit times reach back to 1901.
+        for (int64_t t = Utc(1901, 12, 14); t < 0; t += 97 * 86400 + 3 * 3600 + 1)
+            ExpectDateTimeAsTheCLibrary(zone, t, name);
     }
 }
 

@@ -120,8 +120,10 @@ TEST_F(MeterReadoutTest, TemperatureAndHumidityAlarmColours) {
     for (const AlarmCase& c : kAlarmCases) {
         SCOPED_TRACE(c.name);
         ReadingText t = NormalReading();
-        t.tempLowText = c.lowText ? "0" : "";
-        t.tempHighText = c.highText ? "35" : "";
+        // Whole strings assigned: a conditional literal assigned to a std::string makes GCC 12
+        // at -O3 warn falsely (-Wrestrict, GCC bug 105329).
+        t.tempLowText = c.lowText ? std::string("0") : std::string();
+        t.tempHighText = c.highText ? std::string("35") : std::string();
         t.tempLowAlarm = c.lowAlarm;
         t.tempHighAlarm = c.highAlarm;
         RefreshReadout(grid, t, 8, kLive);
@@ -129,8 +131,8 @@ TEST_F(MeterReadoutTest, TemperatureAndHumidityAlarmColours) {
         EXPECT_EQ(Colour(kItemHumidity), kMeterLive);
 
         t = NormalReading();
-        t.humiLowText = c.lowText ? "20" : "";
-        t.humiHighText = c.highText ? "80" : "";
+        t.humiLowText = c.lowText ? std::string("20") : std::string();
+        t.humiHighText = c.highText ? std::string("80") : std::string();
         t.humiLowAlarm = c.lowAlarm;
         t.humiHighAlarm = c.highAlarm;
         RefreshReadout(grid, t, 8, kLive);
@@ -146,8 +148,8 @@ TEST_F(MeterReadoutTest, Kind6UsesTheNoiseLimits) {
         ReadingText t = NormalReading();
         t.tempLowAlarm = 1;
         t.tempHighAlarm = 1;
-        t.noiseLowText = c.lowText ? "30" : "";
-        t.noiseHighText = c.highText ? "90" : "";
+        t.noiseLowText = c.lowText ? std::string("30") : std::string();
+        t.noiseHighText = c.highText ? std::string("90") : std::string();
         t.noiseLowAlarm = c.lowAlarm;
         t.noiseHighAlarm = c.highAlarm;
         RefreshReadout(grid, t, 6, kLive);
