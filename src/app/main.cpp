@@ -2,6 +2,7 @@
 // the folders, the instrument backend, the main frame, the Meter view, then a record file named
 // on the command line; writes the settings when the frame has closed.
 #include "app_folders.h"
+#include "heap_pages.h"
 #include "main_frame.h"
 #include "settings_store.h"
 #include "sim_console_watcher.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     using namespace velmora::app;
     if (const auto status = AnswerWithoutWindow(argc, argv))
         return *status;
+    UseHugeHeapPages();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(kSettingsOrganization));
     QCoreApplication::setApplicationName(QLatin1String(kSettingsApplication));
