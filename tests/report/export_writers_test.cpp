@@ -1,5 +1,6 @@
 // The export writers read back by independent readers: the Excel 97-2003 workbook through
 // xlrd, the Office Open XML workbook through openpyxl, the text file against a golden file.
+#include "model/value_format.h"
 #include "report/biff_workbook.h"
 #include "report/list_text.h"
 #include "report/xls_workbook.h"
@@ -8,6 +9,10 @@
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -67,6 +72,14 @@ TEST(ExportCell, NumberColumnKeepsOnlyFiniteNumbersAsNumbers) {
         {"-inf", ExportCell::Type::Text, 0},
         {"12abc", ExportCell::Type::Text, 0},
         {" 12", ExportCell::Type::Text, 0},
+        {"-0", ExportCell::Type::Number, -0.0},
+        {"5.", ExportCell::Type::Number, 5.0},
+        {".5", ExportCell::Type::Number, 0.5},
+        {"1e3", ExportCell::Type::Number, 1000.0},
+        {"1234567890.123456789", ExportCell::Type::Number, 1234567890.123456789},
+        {"--1", ExportCell::Type::Text, 0},
+        {"1.2.3", ExportCell::Type::Text, 0},
+        {"-", ExportCell::Type::Text, 0},
     };
     for (const Case& c : cases) {
         const ExportCell cell = ExportCell::FromNumberColumn(c.text);
@@ -74,6 +87,19 @@ TEST(ExportCell, NumberColumnKeepsOnlyFiniteNumbersAsNumbers) {
         EXPECT_EQ(cell.text, c.text);
         if (c.type == ExportCell::Type::Number) {
             EXPECT_EQ(cell.number, c.value) << c.text;
+            EXPECT_EQ(std::signbit(cell.number), std::signbit(c.value)) << c.text;
+        }
+    }
+    // The list's own texts of single-precision values at one to three decimals read back as
+    // from_chars reads them, to the bit.
+    for (float f = -5000.0f; f < 5000.0f; f += 0.7731f) {
+        for (int decimals = 0; decimals <= 3; ++decimals) {
+            const std::string text = FormatFixed(decimals, f);
+            double expected = 0;
+            std::from_chars(text.data(), text.data() + text.size(), expected);
+            const ExportCell cell = ExportCell::FromNumberColumn(text);
+            ASSERT_EQ(cell.type, ExportCell::Type::Number) << text;
+            ASSERT_EQ(std::memcmp(&cell.number, &expected, sizeof expected), 0) << text;
         }
     }
 }
