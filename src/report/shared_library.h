@@ -24,4 +24,27 @@ private:
     void* handle_ = nullptr;
 };
 
+// A library's functions, loaded once for the rest of the process by `bind`, which opens the
+// library and finds each function (false, with the reason, when one of them fails). Later calls
+// give the same functions, or nullptr and the same reason.
+template <typename Functions, typename Bind>
+const Functions* LoadOnce(Bind bind, std::string& error) {
+    struct Loaded {
+        Functions functions;
+        std::string error;
+        bool ok = false;
+    };
+    static const Loaded loaded = [&bind] {
+        Loaded out;
+        SharedLibrary library;
+        out.ok = bind(library, out.functions, out.error);
+        return out;
+    }();
+    if (!loaded.ok) {
+        error = loaded.error;
+        return nullptr;
+    }
+    return &loaded.functions;
+}
+
 } // namespace velmora
