@@ -137,6 +137,18 @@ struct PreparedSheet {
     std::vector<uint32_t> textIndex;
 };
 
+// The column names and text cells of a sheet: at most its shared strings.
+size_t TextCount(const ExportSheet& sheet) {
+    size_t count = sheet.columns.size();
+    for (const auto& row : sheet.rows) {
+        for (const ExportCell& cell : row)
+            count += cell.type == ExportCell::Type::Text ? 1 : 0;
+    }
+    return count;
+}
+
+// Checks the sheet against the format and adds its texts to the table (which has room for
+// them already).
 bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet& out) {
     out.sheet = &sheet;
     out.name = Utf8ToUtf16(sheet.name);
@@ -149,13 +161,7 @@ bool Prepare(const ExportSheet& sheet, BiffSharedStrings& strings, PreparedSheet
     if (out.rowCount > kBiffMaxRows || out.columnCount > kBiffMaxColumns)
         return false;
 
-    size_t textCount = sheet.columns.size();
-    for (const auto& row : sheet.rows) {
-        for (const ExportCell& cell : row)
-            textCount += cell.type == ExportCell::Type::Text ? 1 : 0;
-    }
-    out.textIndex.reserve(textCount);
-    strings.Reserve(strings.unique() + textCount);
+    out.textIndex.reserve(TextCount(sheet));
     const auto addText = [&](const std::string& text) {
         if (text.empty())
             return true;
@@ -260,6 +266,10 @@ std::optional<std::vector<uint8_t>> BuildBiffWorkbook(const std::vector<ExportSh
     if (sheets.empty())
         return std::nullopt;
     BiffSharedStrings strings;
+    size_t textCount = 0;
+    for (const ExportSheet& sheet : sheets)
+        textCount += TextCount(sheet);
+    strings.Reserve(textCount); // once: the table never moves while it grows
     std::vector<PreparedSheet> prepared(sheets.size());
     size_t cellCount = 0;
     for (size_t i = 0; i < sheets.size(); ++i) {
