@@ -130,7 +130,7 @@ YAxisLayout TrendState::ComputeYAxis(const Rect& band, float min, float max, flo
     out.leftSide = leftSide;
     const double lo = min;
     const double hi = max;
-    const double st = step;
+    double st = step;
     const double range = hi - lo;
     if (!(st > 0) || !std::isfinite(st) || !(range > 0) || !std::isfinite(range)) {
         return out; // a step of 0 or less draws no ticks
@@ -138,6 +138,12 @@ YAxisLayout TrendState::ComputeYAxis(const Rect& band, float min, float max, flo
     const int w = CellWidth();
     const int h = cellHeight;
     const int h1 = band.bottom - band.top - 1;
+    // Values far outside what the quantity's scale rule expects (a damaged recording) would put
+    // ticks so close that their labels and grid lines run into a solid block: then only every
+    // k-th step is kept, k the smallest that parts the labels again.
+    const double rowsPerStep = h1 * st / range;
+    if (rowsPerStep > 0 && 2 * rowsPerStep < h)
+        st *= std::ceil(h / rowsPerStep);
     const double tol = st * kTickTolerance;
     const double c0 = std::ceil(lo / st - kTickTolerance);
     bool haveGrid = false;

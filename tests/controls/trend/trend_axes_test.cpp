@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -234,6 +236,22 @@ TEST(TrendYAxis, FloatStepReachesTheMaximum) {
     ASSERT_EQ(a.ticks.size(), 11u);
     EXPECT_EQ(a.ticks.back().text, QStringLiteral("8"));
     EXPECT_EQ(a.ticks[3].text, QStringLiteral("2.4"));
+}
+
+// A recording far outside its scale rule (a step of 20 over 0..3320 in 200 rows) keeps every
+// k-th step so that the labels stand apart; a scale that fits keeps every step.
+TEST(TrendYAxis, TicksTooCloseForTheirLabelsAreThinned) {
+    TrendState s;
+    ASSERT_TRUE(s.SetStorage(1, 10));
+    s.Layout(ClientForPlot(400, 201));
+    const YAxisLayout a = s.ComputeYAxis(s.CurveArea(), 0.0f, 3320.0f, 20.0f, 0, true);
+    ASSERT_GE(a.ticks.size(), 2u);
+    EXPECT_LE(a.ticks.size(), 201u / 14u + 1);
+    for (size_t i = 1; i < a.ticks.size(); ++i)
+        EXPECT_GE(a.ticks[i - 1].row - a.ticks[i].row, 14) << i;
+    EXPECT_EQ(a.ticks[0].text, QStringLiteral("0"));
+    EXPECT_EQ(std::fmod(a.ticks[1].value, 20.0), 0.0); // still on whole steps
+    EXPECT_EQ(s.ComputeYAxis(s.CurveArea(), 0.0f, 80.0f, 8.0f, 0, true).ticks.size(), 11u);
 }
 
 TEST(TrendYAxis, EdgeLabelsMoveInsideWithSeveralChannels) {
