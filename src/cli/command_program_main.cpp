@@ -1,5 +1,6 @@
 #include "command_program_main.h"
 
+#include "console.h"
 #include "global_options.h"
 #include "help_formatter.h"
 
@@ -7,6 +8,9 @@ namespace velmora::cli {
 
 int CommandProgramMain(int argc, char** argv,
                        const std::function<void(CLI::App&, CliContext&)>& addCommand) {
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> utf8 = ArgumentPointers(arguments);
+    argv = utf8.data();
     CLI::App app("record files and instruments of the Velmora Communication Tool", "velmora-cli");
     app.formatter(MakeHelpFormatter());
     app.require_subcommand(1);

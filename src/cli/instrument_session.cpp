@@ -1,5 +1,7 @@
 #include "instrument_session.h"
 
+#include "console.h"
+
 #include "link/sim/simulated_device_api.h"
 
 #ifdef VELMORA_HAVE_HIDAPI
@@ -7,7 +9,6 @@
 #endif
 
 #include <iostream>
-#include <unistd.h>
 
 namespace velmora::cli {
 
@@ -36,7 +37,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock&
 } // namespace
 
 InstrumentSession::InstrumentSession(const InstrumentOptions& options)
-    : options(options), ports(options, std::cin, std::cerr, ::isatty(STDERR_FILENO) != 0) {}
+    : options(options), ports(options, std::cin, std::cerr, StandardErrorIsTerminal()) {}
 
 int InstrumentSession::Fail(int warningsBefore, const std::string& what) {
     // The operator's message, when the link showed one, says it already.

@@ -1,5 +1,6 @@
 // velmora-cli: the command-line face of the Velmora Communication Tool.
 #include "commands.h"
+#include "console.h"
 #include "global_options.h"
 #include "help_formatter.h"
 #include "tool_documents.h"
@@ -21,6 +22,9 @@ constexpr const char* kExitStatus = "Exit status: 0 success, 1 the command faile
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char*> utf8 = ArgumentPointers(arguments);
+    argv = utf8.data();
     CLI::App app(kDescription, "velmora-cli");
     app.formatter(MakeHelpFormatter());
     app.footer(kExitStatus);

@@ -1,17 +1,16 @@
 #include "record_output.h"
 
+#include "console.h"
+
 #include "model/record_file.h"
 #include "model/safe_file.h"
 
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
 
 namespace velmora::cli {
 
 std::optional<std::string> RecordOutputProblem(const std::string& output) {
     if (output == kStandardOutputName) {
-        if (::isatty(STDOUT_FILENO))
+        if (StandardOutputIsTerminal())
             return "the standard output is a terminal; redirect it or name a file";
         return std::nullopt;
     }
@@ -28,19 +27,8 @@ bool WriteRecordOutput(int kind, RecordBuffer& raw, const std::string& output) {
     if (size == 0)
         return false;
     // A reader that goes away is a failed write, not the end of the process.
-    std::signal(SIGPIPE, SIG_IGN);
-    const uint8_t* data = raw.bytes.data();
-    size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
+    SurviveClosedReaders();
+    return WriteStandardOutput(raw.bytes.data(), size);
 }
 
 } // namespace velmora::cli

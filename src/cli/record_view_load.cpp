@@ -1,5 +1,6 @@
 #include "record_view_load.h"
 
+#include "model/local_time.h"
 #include "model/operator_messages.h"
 #include "model/record_file.h"
 
@@ -24,11 +25,11 @@ std::optional<int64_t> LocalSeconds(int year, int month, int day, int hour, int 
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    // A day past the month's end is rolled over by mktime: not a date that exists.
-    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != day || tm.tm_mon != month - 1)
+    const int64_t t = MakeLocalTime(tm);
+    // A day past the month's end is rolled over: not a date that exists.
+    if (t == -1 || tm.tm_mday != day || tm.tm_mon != month - 1)
         return std::nullopt;
-    return static_cast<int64_t>(t);
+    return t;
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "replace_question.h"
 
+#include "console.h"
+
 #include "model/safe_file.h"
 
 #include <istream>
 #include <ostream>
-#include <unistd.h>
 
 namespace velmora::cli {
 
 bool OnTerminal() {
-    return ::isatty(STDIN_FILENO) != 0 && ::isatty(STDERR_FILENO) != 0;
+    return StandardInputIsTerminal() && StandardErrorIsTerminal();
 }
 
 bool MayReplace(const std::string& command, const std::string& path, bool yes,

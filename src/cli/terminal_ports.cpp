@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <istream>
 #include <ostream>
-#include <unistd.h>
 
 namespace velmora::cli {
 

@@ -3,7 +3,7 @@
 // desktop program and the monitor, or two monitors) never interleave their exchanges with one
 // instrument: the second one to open it is refused instead of corrupting both sides.
 //
-// The lock is flock(2) on a file named after the device's path (the identity that survives a
+// The lock is flock(2) (LockFileEx on Windows) on a file named after the device's path (the identity that survives a
 // re-plug into the same port) in a folder every program on the machine shares: the folder
 // that VELMORA_LOCK_DIR names, else /run/lock when it is writable, else /tmp. The kernel drops
 // the lock when its holder ends, however it ends, so a crashed program never leaves the
@@ -24,6 +24,12 @@ enum class LockResult {
 
 // The lock file of a device path, or empty when that path takes no lock.
 std::string DeviceLockFile(const std::string& devicePath);
+
+// The folder of the lock files of real instruments when VELMORA_LOCK_DIR names none: /run/lock
+// (or /tmp) on Linux, the user's local application-data folder on Windows.
+std::string DefaultLockFolder();
+// What joins a folder and a file name on this platform.
+extern const char* const kFolderSeparator;
 
 class DeviceLock {
 public:

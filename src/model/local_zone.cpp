@@ -1,5 +1,8 @@
 #include "local_zone.h"
 
+#include "civil_date.h"
+#include "local_time.h"
+
 #include <ctime>
 
 namespace velmora {
@@ -16,34 +19,10 @@ constexpr int64_t kMostEast = 15 * 3600;
 constexpr int64_t kProbeStep = kSecondsPerDay;
 constexpr int64_t kLongestSpan = 64 * kSecondsPerDay;
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar (month 1..12).
-int64_t DaysFromCivil(int64_t year, int64_t month, int64_t day) {
-    year -= month <= 2 ? 1 : 0;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-// The date of a day counted from 1970-01-01 (the inverse of DaysFromCivil).
-void CivilFromDays(int64_t days, LocalDateTime& out) {
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t shiftedMonth = (5 * dayOfYear + 2) / 153; // 0 is March
-    out.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-    out.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-    out.year = yearOfEra + era * 400 + (out.month <= 2 ? 1 : 0);
-}
-
 bool IsDaylightSaving(int64_t calendarSeconds) {
-    const std::time_t t = static_cast<std::time_t>(calendarSeconds);
     std::tm local{};
-    return localtime_r(&t, &local) != nullptr && local.tm_isdst > 0;
+    int64_t offset = 0;
+    return LocalTimeAt(calendarSeconds, local, offset) && local.tm_isdst > 0;
 }
 
 // The calendar instant of the local time w taken with each offset in turn: the first offset
@@ -73,10 +52,11 @@ template <typename OffsetAt> int64_t FromWall(int64_t w, OffsetAt&& offsetAt) {
 } // namespace
 
 int64_t LocalOffsetAt(int64_t calendarSeconds) {
-    const std::time_t t = static_cast<std::time_t>(calendarSeconds);
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr)
+    int64_t offset = 0;
+    if (!LocalTimeAt(calendarSeconds, local, offset))
         return 0;
+    // Counted from the fields, as the offset field of the C library may be missing.
     const int64_t localSeconds =
         DaysFromCivil(int64_t{local.tm_year} + 1900, int64_t{local.tm_mon} + 1, local.tm_mday) *
             kSecondsPerDay +
@@ -85,7 +65,7 @@ int64_t LocalOffsetAt(int64_t calendarSeconds) {
 }
 
 LocalZone::LocalZone() {
-    tzset();
+    ReadLocalZone();
 }
 
 int64_t LocalZone::OffsetAt(int64_t t) {
@@ -134,10 +114,13 @@ int64_t LocalZone::ToWallClock(int64_t calendarSeconds) {
 
 LocalDateTime LocalZone::DateTimeAt(int64_t calendarSeconds) {
     const int64_t wall = ToWallClock(calendarSeconds);
-    const int64_t days = (wall >= 0 ? wall : wall - (kSecondsPerDay - 1)) / kSecondsPerDay;
+    const int64_t days = WholeDays(wall);
     const int64_t secondOfDay = wall - days * kSecondsPerDay;
+    const CivilDate date = CivilFromDays(days);
     LocalDateTime out;
-    CivilFromDays(days, out);
+    out.year = date.year;
+    out.month = date.month;
+    out.day = date.day;
     out.hour = static_cast<int>(secondOfDay / 3600);
     out.minute = static_cast<int>(secondOfDay / 60 % 60);
     out.second = static_cast<int>(secondOfDay % 60);

@@ -1,7 +1,8 @@
 #pragma once
 // The PC's local time zone, read once and then asked many times. The C library's mktime looks
 // at the zone again on every call (with TZ unset, a stat of the system's zone file per call);
-// localtime_r does not, so the conversions here go through localtime_r alone. A LocalZone
+// localtime_r does not, so the conversions here go through LocalTimeAt (local_time.h) alone,
+// which is localtime_r on Linux and the system's zone rules on Windows. A LocalZone
 // reads the zone as it is when it is made (TZ, or the system's zone file) and remembers the
 // spans of time over which the offset from UTC holds, so that the rows of a table cost a few
 // look-ups in all. Make one per table or per batch of conversions.
@@ -29,7 +30,7 @@ struct LocalDateTime {
 
 class LocalZone {
 public:
-    LocalZone(); // reads the zone (tzset)
+    LocalZone(); // reads the zone (ReadLocalZone)
 
     // Seconds east of UTC at a calendar instant.
     int64_t OffsetAt(int64_t calendarSeconds);

@@ -1,5 +1,6 @@
 #include "reading_log.h"
 
+#include "local_time.h"
 #include "text_util.h"
 
 #include <algorithm>
@@ -26,15 +27,14 @@ void AppendValue(std::string& line, const std::optional<double>& value, int deci
 } // namespace
 
 std::string FormatIsoLocalTime(int64_t calendarSeconds) {
-    const time_t t = static_cast<time_t>(calendarSeconds);
-    struct tm local {};
-    if (localtime_r(&t, &local) == nullptr)
+    std::tm local{};
+    int64_t offset = 0;
+    if (!LocalTimeAt(calendarSeconds, local, offset))
         return {};
     char text[40];
     if (std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local) == 0)
         return {};
-    const long offset = local.tm_gmtoff;
-    const long magnitude = offset < 0 ? -offset : offset;
+    const long magnitude = static_cast<long>(offset < 0 ? -offset : offset);
     return FormatText("%s%c%02ld:%02ld", text, offset < 0 ? '-' : '+', magnitude / 3600,
                       (magnitude % 3600) / 60);
 }

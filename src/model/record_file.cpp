@@ -2,6 +2,7 @@
 
 #include "byte_order.h"
 #include "device_kind.h"
+#include "file_access.h"
 #include "safe_file.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace velmora {
@@ -81,22 +79,6 @@ bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path) {
 
 namespace {
 
-// Reads up to `size` bytes; false on a read error. `got` tells how many arrived.
-bool ReadUpTo(int fd, uint8_t* data, size_t size, size_t& got) {
-    got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, data + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 int Refuse(std::string* reason, std::string text) {
     if (reason != nullptr)
         *reason = std::move(text);
@@ -108,28 +90,23 @@ int Refuse(std::string* reason, std::string text) {
 int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reason) {
     // Opened without blocking and checked before any read: a FIFO or a device would otherwise
     // hold the program until something writes to it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return Refuse(reason, std::strerror(errno));
+    const OpenedFile file = OpenForReading(path);
+    if (file.kind == OpenedKind::Folder)
+        return Refuse(reason, "a folder, not a record file");
+    if (file.kind == OpenedKind::NotRegular)
+        return Refuse(reason, "not a regular file");
+    if (file.kind != OpenedKind::RegularFile)
+        return Refuse(reason, file.error);
+    const int fd = file.fd;
     struct FdCloser {
         int fd;
-        ~FdCloser() { ::close(fd); }
+        ~FdCloser() { CloseFile(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return Refuse(reason, std::strerror(errno));
-    if (S_ISDIR(st.st_mode))
-        return Refuse(reason, "a folder, not a record file");
-    if (!S_ISREG(st.st_mode))
-        return Refuse(reason, "not a regular file");
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return Refuse(reason, std::strerror(errno));
 
     std::array<uint8_t, 4> magicBytes{};
     size_t got = 0;
     if (!ReadUpTo(fd, magicBytes.data(), magicBytes.size(), got))
-        return Refuse(reason, std::strerror(errno));
+        return Refuse(reason, LastErrorText());
     if (got < magicBytes.size())
         return Refuse(reason, "truncated: a 4-byte kind needed, " + std::to_string(got) +
                                   (got == 1 ? " byte present" : " bytes present"));
@@ -144,7 +121,7 @@ int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reas
     std::vector<uint8_t> rest(format->largestRead - 4);
     size_t restRead = 0;
     if (!ReadUpTo(fd, rest.data(), rest.size(), restRead))
-        return Refuse(reason, std::strerror(errno));
+        return Refuse(reason, LastErrorText());
 
     std::copy(magicBytes.begin(), magicBytes.end(), raw.bytes.begin());
     std::copy_n(rest.begin(), restRead, raw.bytes.begin() + 4);

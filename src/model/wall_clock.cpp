@@ -1,6 +1,7 @@
 #include "wall_clock.h"
 
 #include "device_kind.h"
+#include "local_time.h"
 #include "local_zone.h"
 
 #include <ctime>
@@ -98,15 +99,15 @@ int64_t DateRecordToSeconds(const DateRecord& d) {
 }
 
 int64_t ToWallClock(int64_t calendarSeconds) {
-    const std::time_t t = static_cast<std::time_t>(calendarSeconds);
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr)
+    int64_t offset = 0;
+    if (!LocalTimeAt(calendarSeconds, local, offset))
         return calendarSeconds;
     return DateRecordToSeconds(FromTm(local));
 }
 
 int64_t FromWallClock(int64_t wallSeconds) {
-    tzset(); // the zone as it is now, as each conversion of the C library would read it
+    ReadLocalZone(); // the zone as it is now, as each conversion of the C library would read it
     return LocalFromWallClock(wallSeconds);
 }
 
@@ -124,9 +125,9 @@ uint32_t CurrentInstrumentTime(int kind) {
 }
 
 std::string FormatLocalTime(int64_t calendarSeconds) {
-    const std::time_t t = static_cast<std::time_t>(calendarSeconds);
     std::tm local{};
-    if (localtime_r(&t, &local) == nullptr)
+    int64_t offset = 0;
+    if (!LocalTimeAt(calendarSeconds, local, offset))
         return {};
     char buf[64];
     const size_t n = std::strftime(buf, sizeof buf, "%d/%m/%Y %H:%M:%S", &local);

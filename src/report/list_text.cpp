@@ -2,6 +2,7 @@
 
 #include "utf16_text.h"
 
+#include "model/file_access.h"
 #include "model/safe_file.h"
 #include "model/text_clean.h"
 
@@ -47,7 +48,7 @@ std::string ListLines(const ExportSheet& list, bool withHeader) {
 } // namespace
 
 bool WriteListText(const ExportSheet& list, const std::string& path, bool withHeader) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = OpenStream(path, "ab");
     if (file == nullptr)
         return false;
     if (std::fseek(file, 0, SEEK_END) != 0) {

@@ -1,5 +1,6 @@
 #include "record_range.h"
 
+#include "model/local_time.h"
 #include "model/text_util.h"
 
 #include <ctime>
@@ -11,9 +12,9 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 
 std::tm LocalOf(int64_t t) {
-    const std::time_t tt = static_cast<std::time_t>(t);
     std::tm local{};
-    localtime_r(&tt, &local);
+    int64_t offset = 0;
+    LocalTimeAt(t, local, offset);
     return local;
 }
 
@@ -31,14 +32,14 @@ int64_t LocalTimeOfDay(int64_t t, int hour, int minute, int second) {
     local.tm_min = minute;
     local.tm_sec = second;
     local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    return MakeLocalTime(local);
 }
 
 } // namespace
 
 int64_t MonthsBefore(int64_t t, int months) {
     std::tm local = LocalOf(t);
-    // Zero-based month count, then year and month from it; mktime rolls a day past the end of
+    // Zero-based month count, then year and month from it; MakeLocalTime rolls a day past the end of
     // the month over into the next one.
     const int64_t total = static_cast<int64_t>(local.tm_year + 1900) * 12 + local.tm_mon - months;
     int64_t year = total / 12;
@@ -50,7 +51,7 @@ int64_t MonthsBefore(int64_t t, int months) {
     local.tm_year = static_cast<int>(year - 1900);
     local.tm_mon = static_cast<int>(month);
     local.tm_isdst = -1;
-    return static_cast<int64_t>(std::mktime(&local));
+    return MakeLocalTime(local);
 }
 
 int64_t StartOfLocalDay(int64_t t) {

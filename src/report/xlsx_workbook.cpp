@@ -1,5 +1,6 @@
 #include "xlsx_workbook.h"
 
+#include "export_problems.h"
 #include "xlsxwriter_library.h"
 #include "zip_parts.h"
 
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <syslog.h>
 
 namespace velmora {
 
@@ -142,33 +142,6 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// libxlsxwriter reports its own failures on the standard error stream, naming our temporary
-// file; the operator gets the export's message instead, and these lines go to the system log.
-class LibraryMessages {
-public:
-    LibraryMessages() : saved_(stderr), stream_(open_memstream(&text_, &size_)) {
-        if (stream_ != nullptr)
-            stderr = stream_;
-    }
-    ~LibraryMessages() {
-        if (stream_ == nullptr)
-            return;
-        stderr = saved_;
-        std::fclose(stream_);
-        if (size_ > 0)
-            syslog(LOG_WARNING, "velmora export: %.*s", static_cast<int>(size_), text_);
-        std::free(text_);
-    }
-    LibraryMessages(const LibraryMessages&) = delete;
-    LibraryMessages& operator=(const LibraryMessages&) = delete;
-
-private:
-    FILE* saved_;
-    char* text_ = nullptr;
-    size_t size_ = 0;
-    FILE* stream_;
-};
-
 } // namespace
 
 bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string& path) {
@@ -178,7 +151,7 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
     const XlsxWriterLibrary* lxw = XlsxWriter(error);
     if (lxw == nullptr) {
         // The operator gets the export's message; the reason goes to the system log.
-        syslog(LOG_WARNING, "velmora export: %s", error.c_str());
+        ReportExportProblem(error);
         return false;
     }
     // libxlsxwriter writes the file by its name; its own temporary files go beside the target,
@@ -193,7 +166,7 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
     Written written;
     bool ok = true;
     {
-        LibraryMessages messages;
+        const LibraryMessages messages;
         lxw_workbook* book = lxw->workbookNewOpt(file.tempPath().c_str(), &options);
         if (book == nullptr)
             return false;

@@ -1,5 +1,7 @@
 #include "zip_parts.h"
 
+#include "model/file_access.h"
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -51,7 +53,7 @@ std::optional<std::string> Inflate(const char* data, size_t size, size_t expecte
 } // namespace
 
 std::optional<std::map<std::string, std::string>> ReadZipMembers(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(Utf8Path(path), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::string data;

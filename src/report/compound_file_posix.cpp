@@ -1,9 +1,9 @@
 #include "compound_file.h"
 
+#include "export_problems.h"
 #include "gsf_library.h"
 
 #include <cstdio>
-#include <syslog.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -39,7 +39,7 @@ bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<
     const GsfLibrary* gsf = Gsf(error);
     if (gsf == nullptr) {
         // The operator gets the export's message; the reason goes to the system log.
-        syslog(LOG_WARNING, "velmora export: %s", error.c_str());
+        ReportExportProblem(error);
         return false;
     }
     // libgsf closes the stdio stream it is given; it gets its own descriptor for that.

@@ -1,0 +1,59 @@
+#include "command_program.h"
+#include "command_program_platform.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <ostream>
+#include <unistd.h>
+
+namespace velmora::cli {
+
+const char* const kProgramSuffix = "";
+
+bool IsExecutableFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && access(path.c_str(), X_OK) == 0;
+}
+
+// The running program's own file, through /proc (argv[0] may be a bare name found on PATH).
+std::string RunningProgram() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
+namespace {
+
+constexpr const char* kTunablesVariable = "GLIBC_TUNABLES";
+
+} // namespace
+
+int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::ostream& err, ProgramHeap heap) {
+    const std::optional<std::string> path =
+        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
+    if (!path) {
+        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
+            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+        return 1;
+    }
+    std::vector<std::string> copies = arguments;
+    copies.insert(copies.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    if (heap == ProgramHeap::Large) {
+        const std::string tunables = LargeHeapTunables(std::getenv(kTunablesVariable));
+        setenv(kTunablesVariable, tunables.c_str(), 1);
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    execv(path->c_str(), argv.data());
+    err << "velmora-cli: " << *path << " cannot be run: " << std::strerror(errno) << "\n";
+    return 1;
+}
+
+} // namespace velmora::cli

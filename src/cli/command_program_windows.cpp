@@ -1,0 +1,106 @@
+#include "command_program.h"
+#include "command_program_platform.h"
+
+#include "model/windows_text.h"
+
+#include <windows.h>
+
+#include <iostream>
+#include <ostream>
+
+namespace velmora::cli {
+
+const char* const kProgramSuffix = ".exe";
+
+bool IsExecutableFile(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+std::string RunningProgram() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return {};
+        if (length < name.size()) {
+            name.resize(length);
+            return Narrow(name);
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+namespace {
+
+// One argument as the C runtime of the started program reads it back (CommandLineToArgvW's
+// rules): quoted when it holds a blank or a quote or is empty, a quote and the backslashes
+// before a quote or the closing quote doubled.
+std::wstring QuotedArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"')
+            out.append(backslashes * 2 + 1, L'\\');
+        else
+            out.append(backslashes, L'\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, L'\\');
+    out.push_back(L'"');
+    return out;
+}
+
+// Ctrl+C and Ctrl+Break reach the command's program too (it shares the console), which ends
+// the command as it would on Linux; velmora-cli waits for it and passes its status on.
+BOOL WINAPI WaitForTheProgram(DWORD) {
+    return TRUE;
+}
+
+} // namespace
+
+int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      std::ostream& err, ProgramHeap) {
+    const std::optional<std::string> path =
+        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
+    if (!path) {
+        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
+            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+        return 1;
+    }
+    std::wstring commandLine = QuotedArgument(Widen(program));
+    for (const std::string& argument : arguments)
+        commandLine += L" " + QuotedArgument(Widen(argument));
+    std::cout.flush();
+    std::cerr.flush();
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const std::wstring file = Widen(*path);
+    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        nullptr, &startup, &process)) {
+        err << "velmora-cli: " << *path << " cannot be run: " << WindowsErrorText(GetLastError())
+            << "\n";
+        return 1;
+    }
+    SetConsoleCtrlHandler(WaitForTheProgram, TRUE);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    if (!GetExitCodeProcess(process.hProcess, &status))
+        status = 1;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    SetConsoleCtrlHandler(WaitForTheProgram, FALSE);
+    return static_cast<int>(status);
+}
+
+} // namespace velmora::cli

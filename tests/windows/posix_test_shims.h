@@ -1,0 +1,17 @@
+#pragma once
+// The few POSIX calls that the portable tests make to set their environment (the time zone
+// the process runs in, a variable of the tool), in Windows' terms, so that the same test files
+// run under Windows. CTest starts each Windows test binary in the zone it needs (TZ, which Wine
+// maps to the Windows zone); setting TZ again inside the process changes nothing there.
+#include <cstdlib>
+#include <ctime>
+
+inline int setenv(const char* name, const char* value, int overwrite) {
+    if (overwrite == 0 && std::getenv(name) != nullptr)
+        return 0;
+    return _putenv_s(name, value);
+}
+
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "");
+}
