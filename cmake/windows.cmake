@@ -2,6 +2,9 @@
 # the plain C++ libraries, velmora-cli with its programs, and their tests, which CTest runs
 # under Wine. The libraries come from scripts/windows/bootstrap's cache; the desktop program
 # (Qt) is not part of it.
+# The C library's printf family as C99 has it (%zu, %lld), not as the system's msvcrt.
+add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(PkgConfig REQUIRED)

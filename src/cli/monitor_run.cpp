@@ -1,5 +1,7 @@
 #include "monitor_run.h"
 
+#include "console.h"
+
 #include "link/hid_device_api.h"
 #include "link/link_clock.h"
 #include "link/sim/sim_console.h"
@@ -18,16 +20,16 @@
 
 #ifdef VELMORA_HAVE_HIDAPI
 #include "link/hidapi/hidapi_device_api.h"
+#endif
+#ifdef VELMORA_HAVE_UDEV
 #include "link/hidapi/udev_device_monitor.h"
 #endif
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <iostream>
 #include <memory>
 #include <mutex>
-#include <unistd.h>
 
 namespace velmora::cli {
 
@@ -38,9 +40,6 @@ constexpr const char* kPrefix = "velmora-cli: ";
 constexpr int64_t kRebindPeriodMs = 30'000;
 // How often the loop's own tasks run between polls (at most).
 constexpr int64_t kTaskPeriodMs = 1'000;
-// A console line longer than this is not a command; it is dropped.
-constexpr size_t kMaxConsoleLine = 256;
-
 // One line on standard error, whole: the MQTT publisher's thread writes too.
 void Say(const std::string& line) {
     static std::mutex mutex;
@@ -61,40 +60,6 @@ std::string ReadingSummary(const monitor::InstrumentSnapshot& s) {
     return ReadingLogLine(r, s.id.serial, LogUnits{});
 }
 
-// Lines typed into a simulated monitor: unplug N, plug N, status-code N C...
-class SimConsole {
-public:
-    SimConsole(sim::SimulatedDeviceApi& bus, monitor::InstrumentPoller& poller)
-        : bus_(bus), poller_(poller) {}
-
-    // Reads what standard input holds; false at its end.
-    bool ReadAvailable() {
-        std::array<char, 512> buffer{};
-        const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (n <= 0)
-            return false;
-        pending_.append(buffer.data(), static_cast<size_t>(n));
-        for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-            std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            std::string error;
-            if (!sim::ApplyConsoleCommand(bus_, line, error))
-                Say("simulation: " + error);
-            poller_.NoteDeviceEvents(bus_.TakeEvents());
-        }
-        if (pending_.size() > kMaxConsoleLine)
-            pending_.clear();
-        return true;
-    }
-
-private:
-    sim::SimulatedDeviceApi& bus_;
-    monitor::InstrumentPoller& poller_;
-    std::string pending_;
-};
-
 } // namespace
 
 int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions& options) {
@@ -113,7 +78,7 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     }
 
     // A scraper or a reader of standard error that goes away is no reason to end.
-    signal(SIGPIPE, SIG_IGN);
+    SurviveClosedReaders();
 
     SystemLinkClock clock;
     std::unique_ptr<HidDeviceApi> backend;
@@ -203,7 +168,7 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         return 1;
     }
 
-#ifdef VELMORA_HAVE_HIDAPI
+#ifdef VELMORA_HAVE_UDEV
     // Plug and unplug from the kernel's own events: they come also where no udev daemon runs;
     // a device whose node is not accessible yet is tried again at the next poll.
     std::unique_ptr<UdevDeviceMonitor> devices;
@@ -218,10 +183,14 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         });
     }
 #endif
-    std::unique_ptr<SimConsole> console;
+    // Lines typed into a simulated monitor: unplug N, plug N, status-code N C...
     if (bus != nullptr) {
-        console = std::make_unique<SimConsole>(*bus, poller);
-        loop.Watch(STDIN_FILENO, [&] { return console->ReadAvailable(); });
+        loop.WatchInputLines([&](const std::string& line) {
+            std::string why;
+            if (!sim::ApplyConsoleCommand(*bus, line, why))
+                Say("simulation: " + why);
+            poller.NoteDeviceEvents(bus->TakeEvents());
+        });
     }
 
     const int64_t watchdogMs = monitor::WatchdogPeriodMs();

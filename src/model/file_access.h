@@ -41,8 +41,14 @@ bool WriteAll(int fd, const void* data, size_t size, size_t* written = nullptr);
 // The size of an open file; -1 when it cannot be told.
 int64_t OpenFileSize(int fd);
 
-// Flushes what was written to the file to the disk.
+// Flushes what was written to the file to the disk (with its metadata, or the data alone,
+// which is cheaper where the platform tells them apart).
 bool FlushToDisk(int fd);
+bool FlushDataToDisk(int fd);
+
+// Reads up to `size` bytes at an offset without moving the file position; the count read, or
+// -1 on an error.
+int64_t ReadAt(int fd, int64_t offset, void* data, size_t size);
 
 void CloseFile(int fd);
 

@@ -101,6 +101,19 @@ bool FlushToDisk(int fd) {
     return ::fsync(fd) == 0;
 }
 
+bool FlushDataToDisk(int fd) {
+    return ::fdatasync(fd) == 0;
+}
+
+int64_t ReadAt(int fd, int64_t offset, void* data, size_t size) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return static_cast<int64_t>(n);
+    }
+}
+
 void CloseFile(int fd) {
     if (fd >= 0)
         ::close(fd);

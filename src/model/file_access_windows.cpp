@@ -112,6 +112,24 @@ bool FlushToDisk(int fd) {
     return _commit(fd) == 0;
 }
 
+bool FlushDataToDisk(int fd) {
+    return _commit(fd) == 0;
+}
+
+int64_t ReadAt(int fd, int64_t offset, void* data, size_t size) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD asked = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    if (!ReadFile(handle, data, asked, &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return static_cast<int64_t>(got);
+}
+
 void CloseFile(int fd) {
     if (fd >= 0)
         _close(fd);

@@ -1,6 +1,8 @@
 #pragma once
 // How outcomes reach the operator. The desktop application shows them in modal message boxes
 // captioned with the application's title; the command-line tool prints them; tests record them.
+#include "text_util.h"
+
 #include <string>
 
 namespace velmora {
@@ -21,10 +23,10 @@ public:
 };
 
 // Formats printf-style and cuts the text to kMessageCapacity - 1 characters.
-std::string FormatMessageText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatMessageText(const char* format, ...) VELMORA_PRINTF(1, 2);
 // A warning (exclamation icon, OK only).
-void ReportError(MessagePort& port, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ReportError(MessagePort& port, const char* format, ...) VELMORA_PRINTF(2, 3);
 // An information (information icon, OK only).
-void ReportInfo(MessagePort& port, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void ReportInfo(MessagePort& port, const char* format, ...) VELMORA_PRINTF(2, 3);
 
 } // namespace velmora

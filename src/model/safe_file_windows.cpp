@@ -48,27 +48,28 @@ HANDLE OpenToInspect(const std::wstring& path) {
 
 // Checks the target without opening it for reading or writing (a pipe would wait).
 SafeFileStatus InspectTarget(const std::string& target) {
-    const std::wstring wide = Widen(target);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // The device namespace (\\.\pipe\..., \\.\COM1) holds no files.
+    if (target.rfind("\\\\.\\", 0) == 0 || target.rfind("//./", 0) == 0)
+        return SafeFileStatus::NotRegularFile;
+    const HANDLE handle = OpenToInspect(Widen(target));
+    if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return SafeFileStatus::Ok; // a new file (a missing folder fails at creation)
-        // Pipes and devices answer no attributes; they are no files to save into.
-        if (error == ERROR_PIPE_BUSY || error == ERROR_BAD_PATHNAME)
+        if (error == ERROR_PIPE_BUSY)
             return SafeFileStatus::NotRegularFile;
+        if (error == ERROR_ACCESS_DENIED)
+            return SafeFileStatus::NotWritable;
         return SafeFileStatus::BadPath;
     }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    if (!disk || !known ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
         return SafeFileStatus::NotRegularFile;
-    const HANDLE handle = OpenToInspect(wide);
-    if (handle != INVALID_HANDLE_VALUE) {
-        const DWORD type = GetFileType(handle);
-        CloseHandle(handle);
-        if (type != FILE_TYPE_DISK)
-            return SafeFileStatus::NotRegularFile;
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
         return SafeFileStatus::NotWritable;
     return SafeFileStatus::Ok;
 }

@@ -20,7 +20,15 @@ void AppendUtf8(std::string& out, uint32_t codePoint);
 // gives U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
 // printf-style formatting into a std::string of any length.
+// printf's format checks as the formatting runs them: the C99 printf of MinGW's own library on
+// Windows (built with __USE_MINGW_ANSI_STDIO), not the system's.
+#if defined(__MINGW32__)
+#define VELMORA_PRINTF(text, first) __attribute__((format(gnu_printf, text, first)))
+#else
+#define VELMORA_PRINTF(text, first) __attribute__((format(printf, text, first)))
+#endif
+
 std::string FormatTextV(const char* format, va_list args);
-std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string FormatText(const char* format, ...) VELMORA_PRINTF(1, 2);
 
 } // namespace velmora

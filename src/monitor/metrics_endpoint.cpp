@@ -1,51 +1,16 @@
 #include "monitor/metrics_endpoint.h"
 
+#include "monitor/listen_socket.h"
 #include "monitor/metrics_text.h"
 
 #include <httplib.h>
 
-#include <cerrno>
-#include <cstring>
-#include <netdb.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace velmora::monitor {
 
 namespace {
 
 constexpr time_t kClientTimeoutSeconds = 5;
-
-// Address reuse only: a second program must not share the port (SO_REUSEPORT would let it).
-void ListeningSocketOptions(int fd) {
-    const int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
-// Why the address cannot be bound, as the system says it: the library only reports failure.
-std::string BindFailure(const ListenAddress& address) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE;
-    addrinfo* found = nullptr;
-    const std::string port = std::to_string(address.port);
-    const int rc = getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found);
-    if (rc != 0)
-        return gai_strerror(rc);
-    std::string reason = "it cannot be bound";
-    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
-        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0)
-            continue;
-        ListeningSocketOptions(fd);
-        if (bind(fd, a->ai_addr, a->ai_addrlen) != 0)
-            reason = std::strerror(errno);
-        close(fd);
-    }
-    freeaddrinfo(found);
-    return reason;
-}
 
 // The body of an error answer: the status and a hint where the page is.
 std::string ErrorText(int status) {
@@ -84,7 +49,8 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
     Stop();
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kEndpointThreads); };
-    server->set_socket_options(ListeningSocketOptions);
+    server->set_socket_options(
+        [](httplib::socket_t socket) { ListeningSocketOptions(static_cast<std::intptr_t>(socket)); });
     server->set_read_timeout(kClientTimeoutSeconds, 0);
     server->set_write_timeout(kClientTimeoutSeconds, 0);
     server->set_keep_alive_timeout(kClientTimeoutSeconds);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace velmora::monitor {
@@ -19,8 +21,12 @@ public:
     MonitorLoop(const MonitorLoop&) = delete;
     MonitorLoop& operator=(const MonitorLoop&) = delete;
 
-    // Calls onReadable whenever fd is readable; it returns false to stop watching fd.
+    // Calls onReadable whenever fd is readable; it returns false to stop watching fd (Linux;
+    // Windows has no descriptors to wait on).
     void Watch(int fd, std::function<bool()> onReadable);
+    // Calls onLine with each line of the standard input (without its line end) between polls,
+    // until the input ends. Overlong lines are dropped.
+    void WatchInputLines(std::function<void(const std::string&)> onLine);
     // Runs every `periodMs` between polls too (the watchdog, a retried bind); 0 = never.
     void Every(int64_t periodMs, std::function<void()> task);
     // SIGINT and SIGTERM end Run from now on (until this loop is destroyed).
@@ -43,6 +49,9 @@ private:
     int64_t everyMs_ = 0;
     std::function<void()> every_;
     int wakePipe_[2] = {-1, -1};
+    // Windows: the event that wakes Run, and the lines read by the input thread.
+    std::shared_ptr<struct InputLines> input_;
+    void* wakeEvent_ = nullptr;
 };
 
 } // namespace velmora::monitor

@@ -1,12 +1,8 @@
 #include "live_log_file.h"
 
+#include "model/file_access.h"
 #include "model/value_format.h"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora::report {
 
@@ -56,40 +52,26 @@ LiveLogFile::~LiveLogFile() {
 }
 
 void LiveLogFile::Close() {
-    if (fd_ >= 0)
-        ::close(fd_);
+    CloseFile(fd_);
     fd_ = -1;
 }
 
 bool LiveLogFile::WriteLine(const std::string& line) {
-    size_t done = 0;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return ::fdatasync(fd_) == 0;
+    return WriteAll(fd_, line.data(), line.size()) && FlushDataToDisk(fd_);
 }
 
 LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) {
     Close();
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    const OpenedFile file = OpenForAppend(path);
+    if (file.kind == OpenedKind::Folder || file.kind == OpenedKind::NotRegular)
         return LiveLogStatus::NotRegularFile;
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0)
+    if (file.kind != OpenedKind::RegularFile)
         return LiveLogStatus::OpenFailed;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return LiveLogStatus::NotRegularFile;
-    }
-    fd_ = fd;
+    fd_ = file.fd;
     path_ = path;
     units_ = units;
-    if (st.st_size == 0) {
+    const int64_t size = OpenFileSize(fd_);
+    if (size == 0) {
         if (!WriteLine(ReadingLogHeader(units_) + "\n")) {
             Close();
             return LiveLogStatus::WriteFailed;
@@ -98,7 +80,7 @@ LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) 
     }
     // An existing log: its header decides the units of what follows.
     std::string head(kHeaderProbe, '\0');
-    const ssize_t n = ::pread(fd_, head.data(), head.size(), 0);
+    const int64_t n = ReadAt(fd_, 0, head.data(), head.size());
     head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     const size_t eol = head.find('\n');
     if (eol == std::string::npos || !UnitsOfLogHeader(head.substr(0, eol), units_)) {
@@ -107,7 +89,7 @@ LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) 
     }
     // A line cut short by an earlier stop is ended, so the next line starts on its own.
     char lastByte = '\n';
-    if (::pread(fd_, &lastByte, 1, st.st_size - 1) == 1 && lastByte != '\n' && !WriteLine("\n")) {
+    if (ReadAt(fd_, size - 1, &lastByte, 1) == 1 && lastByte != '\n' && !WriteLine("\n")) {
         Close();
         return LiveLogStatus::WriteFailed;
     }

@@ -71,10 +71,13 @@ TEST(LocalTime, OffsetsAndFieldsFollowTheZoneThroughBothChanges) {
         EXPECT_EQ(local.tm_hour, shown.hour);
         EXPECT_EQ(local.tm_min, shown.minute);
         EXPECT_EQ(local.tm_sec, shown.second);
-        // And back: the local fields give the instant again.
+        // And back: the local fields give the instant again, but for a time the clock shows
+        // twice (the hour after the offset falls), which is its first showing.
         std::tm again = local;
         again.tm_isdst = -1;
-        EXPECT_EQ(MakeLocalTime(again), c.instant) << zone << " at " << c.instant;
+        const bool shownTwice = LocalOffsetAt(c.instant - 3600) > c.offset;
+        EXPECT_EQ(MakeLocalTime(again), shownTwice ? c.instant - 3600 : c.instant)
+            << zone << " at " << c.instant;
     }
 }
 
@@ -168,7 +171,7 @@ TEST(SafeSaving, RefusesWhatIsNoWritableFileBeforeWriting) {
     ASSERT_TRUE(SetFileAttributesW(Widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
     const std::wstring pipeName = L"\\\\.\\pipe\\velmora-test-" +
                                   std::to_wstring(GetCurrentProcessId());
-    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 4,
+    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4,
                                          0, 0, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
 

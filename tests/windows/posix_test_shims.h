@@ -4,9 +4,15 @@
 // run under Windows. CTest starts each Windows test binary in the zone it needs (TZ, which Wine
 // maps to the Windows zone); setting TZ again inside the process changes nothing there.
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+// TZ is taken away instead: the process runs in the zone it was started in already, and the
+// Windows C library (whose mktime and localtime some tests use for their expected values)
+// would misread a zone name such as "Europe/Berlin"; without TZ it follows the system's zone.
 inline int setenv(const char* name, const char* value, int overwrite) {
+    if (std::strcmp(name, "TZ") == 0)
+        return _putenv_s(name, "");
     if (overwrite == 0 && std::getenv(name) != nullptr)
         return 0;
     return _putenv_s(name, value);
