@@ -22,8 +22,12 @@
 # libcpp-httplib.so defines; the cache holds the header-only httplib.h of the same version.
 #
 # The C and C++ runtimes (and winpthreads) are linked statically: the programs need no MinGW DLL,
-# only Windows' own. Tests run through Wine (CMAKE_CROSSCOMPILING_EMULATOR); give each run its own
-# WINEPREFIX and WINEDEBUG=-all.
+# only Windows' own. Tests, and gtest_discover_tests() after each link, run through Wine
+# (CMAKE_CROSSCOMPILING_EMULATOR): give each run its own WINEPREFIX and WINEDEBUG=-all, and start
+# Wine before the build with velmora_wine_start from scripts/windows/env.sh (a fresh prefix takes
+# longer than the 5 s gtest_discover_tests() waits by default). A program that needs a DLL Wine
+# cannot find exits at once with code 53 and, under WINEDEBUG=-all, no message: WINEDEBUG=err+module
+# names the DLL.
 
 # This file is read a second time, as CMAKE_USER_MAKE_RULES_OVERRIDE, after CMake's platform
 # files (which have set CMAKE_FIND_LIBRARY_SUFFIXES by then): find_library() is to take a static
