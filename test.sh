@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test twice: once in the normal build and
 # once under AddressSanitizer and UndefinedBehaviorSanitizer (all but the package's test, whose
-# package of a sanitizer build would prove nothing more). Exits non-zero on any failure.
+# package of a sanitizer build would prove nothing more); then the fuzzers, and the Windows
+# build's tests under Wine. Exits non-zero on any failure.
 # The longest tests declare a COST, so that CTest starts them first even on a fresh machine; a
 # test that hangs fails after ten minutes instead of holding up the run.
 set -euo pipefail
@@ -32,3 +33,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DVELMORA_WERROR=ON
 cmake --build build-fuzz -j"$jobs"
 ./scripts/run_fuzzers build-fuzz 15
+
+# Windows: the plain C++ half cross-built with MinGW-w64, its tests run under Wine, and the
+# Windows velmora-cli's outputs compared with the Linux build's (build/, above).
+./scripts/windows/test build build-windows

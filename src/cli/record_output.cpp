@@ -5,7 +5,6 @@
 #include "model/record_file.h"
 #include "model/safe_file.h"
 
-
 namespace velmora::cli {
 
 std::optional<std::string> RecordOutputProblem(const std::string& output) {

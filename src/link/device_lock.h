@@ -3,11 +3,11 @@
 // desktop program and the monitor, or two monitors) never interleave their exchanges with one
 // instrument: the second one to open it is refused instead of corrupting both sides.
 //
-// The lock is flock(2) (LockFileEx on Windows) on a file named after the device's path (the identity that survives a
-// re-plug into the same port) in a folder every program on the machine shares: the folder
-// that VELMORA_LOCK_DIR names, else /run/lock when it is writable, else /tmp. The kernel drops
-// the lock when its holder ends, however it ends, so a crashed program never leaves the
-// instrument locked; a holder that lets go removes the file.
+// The lock is flock(2) (LockFileEx on Windows) on a file named after the device's path (the
+// identity that survives a re-plug into the same port) in a folder every program on the machine
+// shares: the folder that VELMORA_LOCK_DIR names, else /run/lock when it is writable, else /tmp.
+// The kernel drops the lock when its holder ends, however it ends, so a crashed program never
+// leaves the instrument locked; a holder that lets go removes the file.
 //
 // Simulated instruments (paths beginning "sim:") live inside their process; they are locked
 // only when VELMORA_LOCK_DIR names a folder, so that two simulating processes can stand for two

@@ -31,8 +31,8 @@ std::array<YearRules, kRememberedYears> g_years{};
 size_t g_nextYear = 0;
 
 int64_t MonthLength(int64_t year, int month) {
-    const int64_t next = month == 12 ? DaysFromCivil(year + 1, 1, 1)
-                                     : DaysFromCivil(year, month + 1, 1);
+    const int64_t next =
+        month == 12 ? DaysFromCivil(year + 1, 1, 1) : DaysFromCivil(year, month + 1, 1);
     return next - DaysFromCivil(year, month, 1);
 }
 
@@ -104,19 +104,17 @@ bool LocalTimeAt(int64_t calendarSeconds, std::tm& local, int64_t& offsetSeconds
     const YearRules guess = RulesOf(utcYear);
     if (!guess.known)
         return false;
-    const int64_t year =
-        CivilFromDays(WholeDays(calendarSeconds + guess.standardOffset)).year;
+    const int64_t year = CivilFromDays(WholeDays(calendarSeconds + guess.standardOffset)).year;
     const YearRules rules = year == utcYear ? guess : RulesOf(year);
     if (!rules.known)
         return false;
     bool daylight = false;
     if (rules.daylight) {
-        daylight = rules.daylightStarts < rules.daylightEnds
-                       ? calendarSeconds >= rules.daylightStarts &&
-                             calendarSeconds < rules.daylightEnds
-                       // Southern zones: daylight saving spans the turn of the year.
-                       : calendarSeconds >= rules.daylightStarts ||
-                             calendarSeconds < rules.daylightEnds;
+        daylight =
+            rules.daylightStarts < rules.daylightEnds
+                ? calendarSeconds >= rules.daylightStarts && calendarSeconds < rules.daylightEnds
+                // Southern zones: daylight saving spans the turn of the year.
+                : calendarSeconds >= rules.daylightStarts || calendarSeconds < rules.daylightEnds;
     }
     offsetSeconds = daylight ? rules.daylightOffset : rules.standardOffset;
     const int64_t wall = calendarSeconds + offsetSeconds;

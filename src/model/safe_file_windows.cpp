@@ -199,9 +199,8 @@ SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
                                         (GetCurrentProcessId() * 2654435761ull) ^
                                         (g_tempCounter.fetch_add(1) * 40503ull);
         const std::wstring name = *stem + RandomSuffix(seed);
-        const HANDLE handle =
-            CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
-                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                          nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS)
                 continue;

@@ -5,7 +5,6 @@
 
 #include <httplib.h>
 
-
 namespace velmora::monitor {
 
 namespace {
@@ -49,8 +48,9 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
     Stop();
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kEndpointThreads); };
-    server->set_socket_options(
-        [](httplib::socket_t socket) { ListeningSocketOptions(static_cast<std::intptr_t>(socket)); });
+    server->set_socket_options([](httplib::socket_t socket) {
+        ListeningSocketOptions(static_cast<std::intptr_t>(socket));
+    });
     server->set_read_timeout(kClientTimeoutSeconds, 0);
     server->set_write_timeout(kClientTimeoutSeconds, 0);
     server->set_keep_alive_timeout(kClientTimeoutSeconds);

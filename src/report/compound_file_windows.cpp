@@ -53,9 +53,8 @@ bool WriteCompoundFile(int fd, const std::string& streamName, const std::vector<
             return false;
         const std::wstring name(streamName.begin(), streamName.end()); // ASCII stream names
         ComRef<IStream> child;
-        if (FAILED(storage.p->CreateStream(name.c_str(),
-                                           STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
-                                           &child.p)))
+        if (FAILED(storage.p->CreateStream(
+                name.c_str(), STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &child.p)))
             return false;
         ULONG written = 0;
         if (FAILED(child.p->Write(stream.data(), static_cast<ULONG>(stream.size()), &written)) ||

@@ -3,7 +3,6 @@
 #include "model/file_access.h"
 #include "model/value_format.h"
 
-
 namespace velmora::report {
 
 namespace {

@@ -39,8 +39,8 @@ int64_t LocalTimeOfDay(int64_t t, int hour, int minute, int second) {
 
 int64_t MonthsBefore(int64_t t, int months) {
     std::tm local = LocalOf(t);
-    // Zero-based month count, then year and month from it; MakeLocalTime rolls a day past the end of
-    // the month over into the next one.
+    // Zero-based month count, then year and month from it; MakeLocalTime rolls a day past the end
+    // of the month over into the next one.
     const int64_t total = static_cast<int64_t>(local.tm_year + 1900) * 12 + local.tm_mon - months;
     int64_t year = total / 12;
     int64_t month = total % 12;

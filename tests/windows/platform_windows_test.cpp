@@ -35,13 +35,15 @@ struct ZoneCase {
 std::vector<ZoneCase> CasesOfZone(const std::string& zone) {
     constexpr int64_t h = 3600;
     if (zone == "Europe/Berlin")
-        return {{Utc(2026, 1, 15, 12, 0, 0), 1 * h},  {Utc(2026, 3, 29, 0, 59, 59), 1 * h},
-                {Utc(2026, 3, 29, 1, 0, 0), 2 * h},   {Utc(2026, 7, 1, 0, 0, 0), 2 * h},
+        return {{Utc(2026, 1, 15, 12, 0, 0), 1 * h},   {Utc(2026, 3, 29, 0, 59, 59), 1 * h},
+                {Utc(2026, 3, 29, 1, 0, 0), 2 * h},    {Utc(2026, 7, 1, 0, 0, 0), 2 * h},
                 {Utc(2026, 10, 25, 0, 59, 59), 2 * h}, {Utc(2026, 10, 25, 1, 0, 0), 1 * h},
                 {Utc(1995, 6, 1, 0, 0, 0), 2 * h}};
     if (zone == "America/New_York")
-        return {{Utc(2026, 3, 8, 6, 59, 59), -5 * h}, {Utc(2026, 3, 8, 7, 0, 0), -4 * h},
-                {Utc(2026, 11, 1, 5, 59, 59), -4 * h}, {Utc(2026, 11, 1, 6, 0, 0), -5 * h}};
+        return {{Utc(2026, 3, 8, 6, 59, 59), -5 * h},
+                {Utc(2026, 3, 8, 7, 0, 0), -4 * h},
+                {Utc(2026, 11, 1, 5, 59, 59), -4 * h},
+                {Utc(2026, 11, 1, 6, 0, 0), -5 * h}};
     if (zone == "Australia/Sydney")
         return {{Utc(2026, 1, 1, 0, 0, 0), 11 * h},   {Utc(2026, 4, 4, 15, 59, 59), 11 * h},
                 {Utc(2026, 4, 4, 16, 0, 0), 10 * h},  {Utc(2026, 10, 3, 15, 59, 59), 10 * h},
@@ -169,10 +171,10 @@ TEST(SafeSaving, RefusesWhatIsNoWritableFileBeforeWriting) {
     const std::string readOnly = scratch / "read-only.VRec";
     ASSERT_TRUE(Save(readOnly, "data"));
     ASSERT_TRUE(SetFileAttributesW(Widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
-    const std::wstring pipeName = L"\\\\.\\pipe\\velmora-test-" +
-                                  std::to_wstring(GetCurrentProcessId());
-    const HANDLE pipe = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4,
-                                         0, 0, 0, nullptr);
+    const std::wstring pipeName =
+        L"\\\\.\\pipe\\velmora-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE pipe =
+        CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 0, 0, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
 
     SafeFileWriter writer;
@@ -249,8 +251,7 @@ TEST(CompoundFile, HoldsTheStreamAsWritten) {
                              nullptr, 0, &storage),
               S_OK);
     IStream* read = nullptr;
-    ASSERT_EQ(storage->OpenStream(L"Workbook", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                  &read),
+    ASSERT_EQ(storage->OpenStream(L"Workbook", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &read),
               S_OK);
     std::vector<uint8_t> back(stream.size() + 16);
     ULONG got = 0;
