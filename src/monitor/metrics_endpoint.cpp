@@ -48,7 +48,7 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
     Stop();
     auto server = std::make_unique<httplib::Server>();
     server->new_task_queue = [] { return new httplib::ThreadPool(kEndpointThreads); };
-    server->set_socket_options([](httplib::socket_t socket) {
+    server->set_socket_options([](socket_t socket) {
         ListeningSocketOptions(static_cast<std::intptr_t>(socket));
     });
     server->set_read_timeout(kClientTimeoutSeconds, 0);
