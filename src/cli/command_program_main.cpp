@@ -13,6 +13,8 @@ int CommandProgramMain(int argc, char** argv,
     argv = utf8.data();
     CLI::App app("record files and instruments of the Velmora Communication Tool", "velmora-cli");
     app.formatter(MakeHelpFormatter());
+    // "/path" is a path on every platform, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     CliContext context;
     AddGlobalOptions(app, context);

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
     argv = utf8.data();
     CLI::App app(kDescription, "velmora-cli");
     app.formatter(MakeHelpFormatter());
+    // "/path" is a path on every platform, never a Windows-style option.
+    app.allow_windows_style_options(false);
     app.footer(kExitStatus);
     app.set_version_flag("--version", std::string("velmora-cli ") + velmora::kProgramVersion);
     app.require_subcommand(1);
