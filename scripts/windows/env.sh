@@ -27,6 +27,8 @@ velmora_wine_start() {
   if [ ! -d "$WINEPREFIX" ]; then
     "$VELMORA_WINE" cmd /c exit </dev/null >/dev/null 2>&1
   fi
+  # A server that an earlier start kept running (and no stop ended) would never end by itself.
+  wineserver -k 2>/dev/null || true
   wineserver -w
   wineserver -p
   "$VELMORA_WINE" cmd /c exit </dev/null >/dev/null 2>&1

@@ -5,6 +5,7 @@
 
 #include "dialogs/about_dialog.h"
 #include "dialogs/select_device_dialog.h"
+#include "link/instrument_link.h"
 #include "model/record_file.h"
 
 #ifdef VELMORA_HAVE_SETPARAM_DIALOG
@@ -13,6 +14,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace velmora::app {
@@ -55,8 +57,13 @@ public:
         const QStringList files = selectedFiles();
         if (files.size() == 1 && !QFileInfo(files.first()).isDir()) {
             const std::string completed = WithRecordExtension(files.first().toStdString());
-            if (completed != files.first().toStdString())
+            if (completed != files.first().toStdString()) {
+                // selectFile leaves the name field alone while it has the focus (Return or
+                // Enter typed into it): it lets go of it first.
+                if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->clearFocus();
                 selectFile(QString::fromStdString(completed));
+            }
         }
         QFileDialog::accept();
     }
@@ -67,7 +74,9 @@ public:
 bool QtFrameDialogs::AskOkCancel(const std::string& text) {
     QMessageBox box(QMessageBox::Question, QLatin1String(kApplicationTitle),
                     QString::fromStdString(text), QMessageBox::Ok | QMessageBox::Cancel, owner_);
-    box.setDefaultButton(QMessageBox::Ok);
+    // Enter never throws work away: the question whose OK discards a download has Cancel as
+    // its default.
+    box.setDefaultButton(text == kDiscardDownloadQuestion ? QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok;
 }
 

@@ -7,6 +7,7 @@
 #include "model/operator_messages.h"
 #include "model/safe_file.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace velmora::cli {
@@ -34,7 +35,13 @@ int RunExportCommand(const std::string& file, const std::string& outPath, const 
         return status;
     const ExportFormat format = options.format.value_or(ExportFormatOf(path));
     if (!ExportToPath(path, ViewLists(loaded.table, loaded.set), format)) {
-        err << FormatMessageText(kExportFailedText, path.c_str()) << "\n";
+        // Why, on the next line: what is wrong with the target, else what the system said.
+        std::string reason = SaveTargetProblem(path);
+        if (reason.empty())
+            reason = LastSaveError() != 0 ? std::strerror(LastSaveError())
+                                          : "the file could not be written";
+        err << FormatMessageText(kExportFailedText, path.c_str())
+            << "\nvelmora-cli export: " << reason << "\n";
         return 1;
     }
     out << FormatMessageText(kExportSucceededText, path.c_str()) << "\n";

@@ -21,7 +21,8 @@ struct ExportOptions {
 // `err`: 2 for wrong options or a name without a format (no "." after its first character),
 // 1 for OUT naming the record file itself, an existing OUT that may not be replaced (both
 // before anything is read), a record file that cannot be opened ("File:<FILE>\nCan not be
-// opened!" and the reason) or a failed export ("File:<OUT>\nExport Failed!").
+// opened!" and the reason) or a failed export ("File:<OUT>\nExport Failed!" and the reason: a
+// missing or read-only folder, a FIFO or device, a name too long, a full disk).
 int RunExportCommand(const std::string& file, const std::string& outPath, const RangeOptions& range,
                      const ExportOptions& options, std::ostream& out, std::ostream& err);
 

@@ -8,6 +8,7 @@
 #include "model/operator_messages.h"
 #include "model/param_text.h"
 #include "model/record_file.h"
+#include "model/text_clean.h"
 #include "model/text_util.h"
 #include "model/value_format.h"
 #include "model/wall_clock.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 namespace velmora::cli {
 
@@ -32,6 +34,28 @@ constexpr ChannelColumn kColumns[] = {
     {kSlotCo2, "CO2(ppm)"},
 };
 
+// A text from the file as it may go to a terminal: valid UTF-8, and every control character
+// (C0, DEL and C1, which a terminal would obey: a colour, a cleared screen, a title) written
+// as an escape, "\x1B" or "\u0085".
+std::string TerminalText(std::string_view text) {
+    const std::string clean = CleanText(text, ControlText::Keep);
+    std::string out;
+    out.reserve(clean.size());
+    for (size_t i = 0; i < clean.size(); ++i) {
+        const auto c = static_cast<unsigned char>(clean[i]);
+        if (c < 0x20 || c == 0x7F) {
+            out += FormatText("\\x%02X", c);
+        } else if (c == 0xC2 && i + 1 < clean.size() &&
+                   static_cast<unsigned char>(clean[i + 1]) < 0xA0) {
+            out += FormatText("\\u%04X", static_cast<unsigned char>(clean[i + 1]));
+            ++i;
+        } else {
+            out += clean[i];
+        }
+    }
+    return out;
+}
+
 void PadRight(std::string& text, size_t width) {
     const size_t n = CharCount(text);
     if (n < width)
@@ -42,7 +66,7 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
                       size_t rowsToShow) {
     const ParamBlock params = set.params();
     std::string out;
-    out += FormatText("File:          %s\n", path.c_str());
+    out += FormatText("File:          %s\n", TerminalText(path).c_str());
     out +=
         FormatText("Kind:          %d (%s)\n", set.kind, std::string(ModelName(set.kind)).c_str());
     out += FormatText("Capture time:  %s\n", FormatLocalTime(captureTime).c_str());
@@ -56,7 +80,7 @@ std::string HumanText(const RecordSet& set, uint32_t captureTime, const std::str
     for (int row : ParamRowsForKind(set.kind)) {
         std::string label(ParamLabel(static_cast<size_t>(row)));
         PadRight(label, 20);
-        out += "  " + label + texts[static_cast<size_t>(row)] + "\n";
+        out += "  " + label + TerminalText(texts[static_cast<size_t>(row)]) + "\n";
     }
 
     const uint8_t mask = ChannelMask(set.kind);

@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
+        // No command at all: the list of commands rather than the parser's "A subcommand is
+        // required".
+        if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+            app.get_subcommands().empty()) {
+            std::cerr << NoCommandText(app);
+            return 2;
+        }
         // CLI11 prints the help text or the fault; a fault is wrong usage.
         return app.exit(error) == 0 ? 0 : 2;
     }

@@ -31,7 +31,7 @@ void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
         ->type_name("ADDRESS:PORT");
     command
         ->add_option("--log", options.log,
-                     "append one CSV line per reading to this file (base units)")
+                     "append one CSV line per reading to this file (°C, %RH, hPa, ppm)")
         ->type_name("FILE.csv");
     command->add_flag("-v,--verbose", options.verbose,
                       "one line per poll and instrument on standard error");
@@ -56,6 +56,15 @@ void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
         ->add_option("--mqtt-cafile", options.mqttCafile,
                      "CA certificate of the broker: connect with TLS")
         ->type_name("FILE")
+        ->needs(mqtt)
+        ->group("MQTT options");
+    command
+        ->add_option("--name", options.name,
+                     "this monitor's own name, kept across restarts: its availability topic is "
+                     "velmora/bridge/NAME/availability (default HOST-PORT, this machine's name "
+                     "and the port of --listen, e.g. pc-9474); a second monitor of the same "
+                     "name on this machine refuses to start")
+        ->type_name("NAME")
         ->needs(mqtt)
         ->group("MQTT options");
     AddSimulationOptions(*command, context.instrument);

@@ -2,6 +2,7 @@
 
 #include "console.h"
 
+#include "link/device_lock.h"
 #include "link/hid_device_api.h"
 #include "link/link_clock.h"
 #include "link/sim/sim_console.h"
@@ -15,6 +16,7 @@
 #include "monitor/monitor_loop.h"
 #include "monitor/mqtt_options.h"
 #include "monitor/mqtt_publisher.h"
+#include "monitor/mqtt_topics.h"
 #include "monitor/reading_log_file.h"
 #include "monitor/service_notify.h"
 
@@ -36,6 +38,9 @@ namespace velmora::cli {
 namespace {
 
 constexpr const char* kPrefix = "velmora-cli: ";
+// The lock that keeps a monitor's name to one process on the machine (a file beside the
+// instruments' locks).
+constexpr const char* kMonitorNameLockPrefix = "monitor:";
 // How often a metrics address that could not be bound is tried again.
 constexpr int64_t kRebindPeriodMs = 30'000;
 // How often the loop's own tasks run between polls (at most).
@@ -75,6 +80,22 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
                                      options.mqttCafile, mqttOptions, error)) {
         Say(error);
         return 2;
+    }
+    // The monitor's own name: its availability topic, which no other monitor may switch off.
+    DeviceLock nameLock;
+    if (!options.mqtt.empty()) {
+        const std::string name = monitor::TopicKey(
+            options.name.empty()
+                ? monitor::DefaultMonitorName(monitor::LocalHostName(), address->port)
+                : options.name);
+        mqttOptions.bridgeName = name;
+        if (nameLock.Acquire(kMonitorNameLockPrefix + name) == LockResult::InUse) {
+            Say("another monitor named " + name +
+                " runs on this machine (its availability topic is " +
+                monitor::BridgeAvailabilityTopic(name) +
+                "); give this one a name of its own with --name");
+            return 1;
+        }
     }
 
     // A scraper or a reader of standard error that goes away is no reason to end.

@@ -19,6 +19,9 @@ struct MonitorCommandOptions {
     std::string mqttUser;         // empty: no user name
     std::string mqttPasswordFile; // empty: VELMORA_MQTT_PASSWORD or no password
     std::string mqttCafile;       // empty: no TLS
+    // The monitor's own name, the level of its availability topic velmora/bridge/<name>/...;
+    // empty: "<host>-<port of --listen>". One monitor per name and machine (with --mqtt).
+    std::string name;
 };
 
 // Runs the monitor; the exit status: 0 after a stop signal, 1 when it cannot start, 2 for

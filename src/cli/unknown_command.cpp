@@ -24,15 +24,27 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* c
     return std::nullopt;
 }
 
-std::string UnknownCommandText(CLI::App& app, const std::string& word) {
+namespace {
+
+// "Commands: info, rows, ...\nSee velmora-cli --help.\n": the visible commands.
+std::string CommandListText(CLI::App& app) {
     std::string list;
     for (const CLI::App* command : app.get_subcommands({})) {
         if (command->get_group().empty())
             continue; // hidden
         list += (list.empty() ? "" : ", ") + command->get_name();
     }
-    return "velmora-cli: unknown command '" + word + "'\nCommands: " + list +
-           "\nSee velmora-cli --help.\n";
+    return "Commands: " + list + "\nSee velmora-cli --help.\n";
+}
+
+} // namespace
+
+std::string UnknownCommandText(CLI::App& app, const std::string& word) {
+    return "velmora-cli: unknown command '" + word + "'\n" + CommandListText(app);
+}
+
+std::string NoCommandText(CLI::App& app) {
+    return "velmora-cli: give a command\n" + CommandListText(app);
 }
 
 } // namespace velmora::cli

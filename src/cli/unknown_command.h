@@ -14,5 +14,7 @@ std::optional<std::string> UnknownCommand(CLI::App& app, int argc, const char* c
 
 // "velmora-cli: unknown command 'WORD'" and the visible commands, one line.
 std::string UnknownCommandText(CLI::App& app, const std::string& word);
+// "velmora-cli: give a command" and the visible commands, for a command line that names none.
+std::string NoCommandText(CLI::App& app);
 
 } // namespace velmora::cli

@@ -32,9 +32,12 @@ bool InstrumentLink::SaveRecordingAs() {
 
 bool InstrumentLink::OpenRecording(const std::string& path) {
     RecordBuffer& raw = *frame.recordBuffer;
-    const int kind = ReadRecordFile(raw, path);
+    std::string reason;
+    const int kind = ReadRecordFile(raw, path, &reason);
     if (kind == 0) {
-        ReportError(ports_.messages, "File:%s\nCan not be opened!", path.c_str());
+        // The description's message, then why (a missing file, not a record file, truncated).
+        ReportError(ports_.messages, "File:%s\nCan not be opened!\n%s", path.c_str(),
+                    reason.c_str());
         return false;
     }
     DecodeRecording(raw, frame.recordSet, kind);

@@ -14,6 +14,7 @@ enum class OpenedKind {
     RegularFile,
     Folder,     // a folder where a file was expected
     NotRegular, // a FIFO, a device, a socket
+    Device,     // a device kept open for writing (OpenForLogging): /dev/null, NUL
     Failed,     // missing, not permitted, ...: see the error text
 };
 
@@ -30,6 +31,11 @@ OpenedFile OpenForReading(const std::string& path);
 // Opens a file to append to, creating it (readable by all, writable by the user) when missing;
 // anything but a regular file is refused before a byte is written.
 OpenedFile OpenForAppend(const std::string& path);
+
+// Opens a log to append lines to, creating it when missing (readable by all), without waiting:
+// a FIFO or a socket (a pipe on Windows) is refused, a device (/dev/null, NUL) is kept and
+// written to as it is (kind Device), a regular file is kept (kind RegularFile).
+OpenedFile OpenForLogging(const std::string& path);
 
 // Reads up to `size` bytes; false on a read error. `got` tells how many arrived.
 bool ReadUpTo(int fd, void* data, size_t size, size_t& got);
@@ -49,6 +55,9 @@ bool FlushDataToDisk(int fd);
 // Reads up to `size` bytes at an offset without moving the file position; the count read, or
 // -1 on an error.
 int64_t ReadAt(int fd, int64_t offset, void* data, size_t size);
+
+// Cuts an open file (opened for writing) to `size` bytes; false when it cannot be cut.
+bool TruncateFile(int fd, int64_t size);
 
 void CloseFile(int fd);
 

@@ -57,6 +57,28 @@ OpenedFile OpenForAppend(const std::string& path) {
     return Checked(fd);
 }
 
+OpenedFile OpenForLogging(const std::string& path) {
+    // Without waiting: a FIFO without a reader would hold the program before it starts.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        if (errno == ENXIO)
+            return {-1, OpenedKind::NotRegular, {}};
+        return {-1, OpenedKind::Failed, LastErrorText()};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        OpenedFile out{-1, OpenedKind::Failed, LastErrorText()};
+        ::close(fd);
+        return out;
+    }
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return {-1, S_ISDIR(st.st_mode) ? OpenedKind::Folder : OpenedKind::NotRegular, {}};
+    }
+    return {fd, S_ISREG(st.st_mode) ? OpenedKind::RegularFile : OpenedKind::Device, {}};
+}
+
 bool ReadUpTo(int fd, void* data, size_t size, size_t& got) {
     auto* bytes = static_cast<unsigned char*>(data);
     got = 0;
@@ -112,6 +134,10 @@ int64_t ReadAt(int fd, int64_t offset, void* data, size_t size) {
             continue;
         return static_cast<int64_t>(n);
     }
+}
+
+bool TruncateFile(int fd, int64_t size) {
+    return ::ftruncate(fd, static_cast<off_t>(size)) == 0;
 }
 
 void CloseFile(int fd) {

@@ -71,6 +71,23 @@ OpenedFile OpenForAppend(const std::string& path) {
     return Checked(handle, _O_RDWR | _O_APPEND);
 }
 
+OpenedFile OpenForLogging(const std::string& path) {
+    const HANDLE handle =
+        CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Failed();
+    if (GetFileType(handle) == FILE_TYPE_CHAR) {
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+        if (fd < 0) {
+            CloseHandle(handle);
+            return {-1, OpenedKind::Failed, std::strerror(errno)};
+        }
+        return {fd, OpenedKind::Device, {}};
+    }
+    return Checked(handle, _O_RDWR | _O_APPEND);
+}
+
 bool ReadUpTo(int fd, void* data, size_t size, size_t& got) {
     auto* bytes = static_cast<unsigned char*>(data);
     got = 0;
@@ -128,6 +145,10 @@ int64_t ReadAt(int fd, int64_t offset, void* data, size_t size) {
     if (!ReadFile(handle, data, asked, &got, &at))
         return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     return static_cast<int64_t>(got);
+}
+
+bool TruncateFile(int fd, int64_t size) {
+    return _chsize_s(fd, size) == 0;
 }
 
 void CloseFile(int fd) {

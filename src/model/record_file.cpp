@@ -123,13 +123,16 @@ int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reas
     if (!ReadUpTo(fd, rest.data(), rest.size(), restRead))
         return Refuse(reason, LastErrorText());
 
+    // A file shorter than its header holds no parameters and no capture time: what would be
+    // shown of it would be made up.
+    const size_t length = 4 + restRead;
+    if (length < kRecordHeaderSize)
+        return Refuse(reason, "truncated: a " + std::to_string(kRecordHeaderSize) +
+                                  "-byte header needed, " + std::to_string(length) +
+                                  " bytes present");
     std::copy(magicBytes.begin(), magicBytes.end(), raw.bytes.begin());
     std::copy_n(rest.begin(), restRead, raw.bytes.begin() + 4);
-    raw.length = 4 + restRead;
-    // A file shorter than the header leaves no stale header bytes behind.
-    if (raw.length < kRecordHeaderSize)
-        std::fill(raw.bytes.begin() + static_cast<std::ptrdiff_t>(raw.length),
-                  raw.bytes.begin() + kRecordHeaderSize, 0);
+    raw.length = length;
     return format->kind;
 }
 

@@ -34,9 +34,10 @@ bool WriteRecordFile(int kind, RecordBuffer& raw, const std::string& path);
 
 // Reads a record file into the raw recording and returns the kind of its magic, or 0 when the
 // file cannot be opened, is no regular file (a FIFO, a device, a folder: refused without
-// waiting on it) or its magic is unknown; the raw recording is then left unchanged and
-// `reason`, when given, says why in a few words ("No such file or directory", "not a record
-// file (unknown kind 0x30212199)", ...). At most the largest file of the magic is read;
+// waiting on it), its magic is unknown or it is shorter than its 96-byte header; the raw
+// recording is then left unchanged and `reason`, when given, says why in a few words ("No such
+// file or directory", "not a record file (unknown kind 0x30212199)", "truncated: a 96-byte
+// header needed, 40 bytes present", ...). At most the largest file of the magic is read;
 // raw.length tells how much was read.
 int ReadRecordFile(RecordBuffer& raw, const std::string& path, std::string* reason = nullptr);
 

@@ -2,6 +2,27 @@
 
 namespace velmora {
 
+namespace {
+
+// The errno of the last failed save on this thread (LastSaveError).
+thread_local int t_lastSaveError = 0;
+
+} // namespace
+
+int LastSaveError() {
+    return t_lastSaveError;
+}
+
+void detail::SetLastSaveError(int error) {
+    t_lastSaveError = error;
+}
+
+void SafeFileWriter::NoteFailure(int error) {
+    if (error != 0)
+        t_lastSaveError = error;
+    failed_ = true;
+}
+
 const char* SafeFileStatusText(SafeFileStatus status) {
     switch (status) {
     case SafeFileStatus::Ok:

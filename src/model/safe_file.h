@@ -44,14 +44,17 @@ public:
 
     // Writes all bytes to the temporary file; a failure is remembered and fails Commit too.
     bool Write(const void* data, size_t size);
+    // A writer that writes the temporary file by itself (by its descriptor or its name) tells
+    // that it failed and the system's error (errno) for LastSaveError; Commit fails too.
+    void NoteFailure(int error);
 
     // Flushes the temporary file to disk, gives it the target's mode (a new file gets the mode
     // that the umask allows), and renames it over the target. On failure the temporary file is
     // removed and the target is as it was.
     SafeFileStatus Commit();
 
-    // Removes the temporary file; the target is untouched. SIGINT and SIGTERM (while the
-    // program leaves them at their default) remove it too before the process ends.
+    // Removes the temporary file; the target is untouched. SIGINT, SIGTERM and SIGHUP (while
+    // the program leaves them at their default) remove it too before the process ends.
     void Abandon();
 
 private:
@@ -71,5 +74,20 @@ bool FileExists(const std::string& path);
 
 // Checks a path as Begin does without creating anything: Ok when a save there may go ahead.
 SafeFileStatus CheckSaveTarget(const std::string& path);
+
+// Why a save to the path cannot go ahead, in a few words for the operator ("the folder /x does
+// not exist", "a FIFO, not a regular file", "the name is longer than its folder allows (255
+// bytes)", "the folder /x cannot be written: Permission denied", ...); empty when the path
+// passes CheckSaveTarget.
+std::string SaveTargetProblem(const std::string& path);
+
+// The system's error (errno) of the last SafeFileWriter on this thread that failed to create,
+// write, flush or rename its file; 0 when the last one has not failed so.
+int LastSaveError();
+
+namespace detail {
+// For the platform files of the writer: the error LastSaveError tells (0 clears it).
+void SetLastSaveError(int error);
+} // namespace detail
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -106,8 +107,9 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Temporary files of saves in progress, removed when SIGINT or SIGTERM ends the process so an
-// interrupted save leaves nothing behind. Fixed slots, so the handler touches no allocator.
+// Temporary files of saves in progress, removed when SIGINT, SIGTERM or SIGHUP (a closed
+// terminal or ssh session) ends the process so an interrupted save leaves nothing behind. Fixed
+// slots, so the handler touches no allocator.
 constexpr int kCleanupSlots = 8;
 struct CleanupSlot {
     volatile sig_atomic_t used = 0;
@@ -136,6 +138,7 @@ void HandleTerminationSignal(int signal) {
     sigemptyset(&action.sa_mask);
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     ::sigaction(signal, &action, nullptr);
 }
 
@@ -146,6 +149,7 @@ int RegisterTemporaryFile(const std::string& path) {
         return -1;
     HandleTerminationSignal(SIGINT);
     HandleTerminationSignal(SIGTERM);
+    HandleTerminationSignal(SIGHUP);
     for (int i = 0; i < kCleanupSlots; ++i) {
         CleanupSlot& slot = g_cleanup[i];
         if (slot.used != 0)
@@ -196,6 +200,48 @@ SafeFileStatus CheckSaveTarget(const std::string& path) {
     return SafeFileStatus::Ok;
 }
 
+std::string SaveTargetProblem(const std::string& path) {
+    if (path.empty())
+        return "no file name given";
+    const auto target = ResolveTarget(path);
+    if (!target)
+        return "a loop of symbolic links, or a link that cannot be read";
+    const std::string folder = FolderOf(*target);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return errno == ENOENT ? "the folder " + folder + " does not exist"
+                               : "the folder " + folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(st.st_mode))
+        return folder + " is not a folder";
+    const std::string name = NameOf(*target);
+    if (name.empty() || name == "." || name == "..")
+        return "not a file name";
+    if (!TempTemplateFor(*target)) {
+        long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+        if (nameMax <= 0)
+            nameMax = kDefaultNameMax;
+        return "the name is longer than its folder allows (" + std::to_string(nameMax) + " bytes)";
+    }
+    if (::stat(target->c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return "a folder, not a regular file";
+        if (S_ISFIFO(st.st_mode))
+            return "a FIFO, not a regular file";
+        if (S_ISSOCK(st.st_mode))
+            return "a socket, not a regular file";
+        if (!S_ISREG(st.st_mode))
+            return "a device, not a regular file";
+        TargetInfo info;
+        if (InspectTarget(*target, info) == SafeFileStatus::NotWritable)
+            return "the file is read-only";
+    } else if (errno != ENOENT) {
+        return std::strerror(errno);
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder " + folder + " cannot be written: " + std::strerror(errno);
+    return {};
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     struct stat first {};
     struct stat second {};
@@ -214,6 +260,7 @@ SafeFileWriter::~SafeFileWriter() {
 SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
     Abandon();
     IgnoreFileSizeSignal();
+    detail::SetLastSaveError(0);
     if (path.empty())
         return SafeFileStatus::BadPath;
     const auto target = ResolveTarget(path);
@@ -230,8 +277,10 @@ SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
     std::vector<char> name(pattern->begin(), pattern->end());
     name.push_back('\0');
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        detail::SetLastSaveError(errno);
         return SafeFileStatus::CreateFailed;
+    }
     fd_ = fd;
     failed_ = false;
     tempPath_ = name.data();
@@ -251,7 +300,7 @@ bool SafeFileWriter::Write(const void* data, size_t size) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            failed_ = true;
+            NoteFailure(n < 0 ? errno : ENOSPC);
             return false;
         }
         bytes += n;
@@ -265,7 +314,10 @@ SafeFileStatus SafeFileWriter::Commit() {
         return SafeFileStatus::WriteFailed;
     bool ok = !failed_;
     if (fd_ >= 0) {
-        ok = (::close(fd_) == 0) && ok;
+        if (::close(fd_) != 0) {
+            detail::SetLastSaveError(errno);
+            ok = false;
+        }
         fd_ = -1;
     }
     // The target may have changed during a long transfer: check it again before replacing it.
@@ -286,6 +338,8 @@ SafeFileStatus SafeFileWriter::Commit() {
         if (fd >= 0)
             ok = (::close(fd) == 0) && ok;
         ok = ok && std::rename(tempPath_.c_str(), targetPath_.c_str()) == 0;
+        if (!ok && LastSaveError() == 0)
+            detail::SetLastSaveError(errno);
         status = ok ? SafeFileStatus::Ok : SafeFileStatus::WriteFailed;
     }
     if (status != SafeFileStatus::Ok) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
@@ -158,6 +159,33 @@ SafeFileStatus CheckSaveTarget(const std::string& path) {
     return SafeFileStatus::Ok;
 }
 
+std::string SaveTargetProblem(const std::string& path) {
+    if (path.empty())
+        return "no file name given";
+    const std::string folder = FolderOf(path);
+    const DWORD attributes = GetFileAttributesW(Widen(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "the folder " + folder + " does not exist";
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return folder + " is not a folder";
+    const std::string name = NameOf(path);
+    if (name.empty() || name == "." || name == "..")
+        return "not a file name";
+    if (!TempStemFor(path))
+        return "the name is longer than its folder allows (" + std::to_string(kNameMax) +
+               " characters)";
+    switch (InspectTarget(path)) {
+    case SafeFileStatus::NotRegularFile:
+        return "a folder, a device or a pipe, not a regular file";
+    case SafeFileStatus::NotWritable:
+        return "the file is read-only";
+    case SafeFileStatus::BadPath:
+        return "invalid path";
+    default:
+        return {};
+    }
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     const auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         const HANDLE handle = OpenToInspect(Widen(path));
@@ -185,6 +213,7 @@ SafeFileWriter::~SafeFileWriter() {
 
 SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
     Abandon();
+    detail::SetLastSaveError(0);
     if (path.empty())
         return SafeFileStatus::BadPath;
     const auto stem = TempStemFor(path);
@@ -223,8 +252,12 @@ SafeFileStatus SafeFileWriter::Begin(const std::string& path) {
 }
 
 bool SafeFileWriter::Write(const void* data, size_t size) {
-    if (fd_ < 0 || failed_ || !WriteAll(fd_, data, size)) {
+    if (fd_ < 0 || failed_) {
         failed_ = true;
+        return false;
+    }
+    if (!WriteAll(fd_, data, size)) {
+        NoteFailure(errno); // a full disk
         return false;
     }
     return true;

@@ -5,11 +5,109 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace velmora::monitor {
 
 namespace {
 
-constexpr time_t kClientTimeoutSeconds = 5;
+// An answer that the client does not take within this time is given up.
+constexpr time_t kWriteTimeoutSeconds = 5;
+// A thread without a connection for this long ends.
+constexpr auto kIdleThreadLife = std::chrono::seconds(30);
+
+// The task queue of the server: each connection gets a thread at once, up to a bound, so a
+// few clients that hold their connection cannot keep a scrape waiting behind them (a fixed
+// pool of N threads is held by N idle connections). Threads are made as connections come and
+// end when none came for a while, so an endpoint scraped now and then keeps one or none.
+class ConnectionThreads final : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(size_t maxThreads) : maxThreads_(maxThreads) {}
+    ~ConnectionThreads() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        JoinEnded(lock);
+        jobs_.push_back(std::move(fn));
+        // Each waiting thread takes one connection; more connections than that get new ones.
+        if (jobs_.size() > idle_ && threads_.size() < maxThreads_) {
+            const size_t id = nextId_++;
+            threads_.emplace(id, std::thread([this, id] { Work(id); }));
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        stopping_ = true;
+        wake_.notify_all();
+        std::map<size_t, std::thread> threads;
+        threads.swap(threads_);
+        lock.unlock();
+        for (auto& [id, thread] : threads)
+            thread.join();
+        lock.lock();
+        ended_.clear();
+    }
+
+private:
+    void Work(size_t id) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            if (jobs_.empty()) {
+                ++idle_;
+                const bool woken = wake_.wait_for(lock, kIdleThreadLife,
+                                                  [this] { return stopping_ || !jobs_.empty(); });
+                --idle_;
+                if (!woken && jobs_.empty()) {
+                    ended_.push_back(id); // joined by the next enqueue or by shutdown
+                    return;
+                }
+            }
+            if (jobs_.empty()) // stopping, with nothing left to do
+                return;
+            std::function<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    // Joins the threads that ended for lack of work (they no longer touch the queue).
+    void JoinEnded(std::unique_lock<std::mutex>& lock) {
+        std::vector<std::thread> done;
+        for (const size_t id : ended_) {
+            auto it = threads_.find(id);
+            if (it != threads_.end()) {
+                done.push_back(std::move(it->second));
+                threads_.erase(it);
+            }
+        }
+        ended_.clear();
+        if (done.empty())
+            return;
+        lock.unlock();
+        for (std::thread& t : done)
+            t.join();
+        lock.lock();
+    }
+
+    const size_t maxThreads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::map<size_t, std::thread> threads_;
+    std::vector<size_t> ended_;
+    size_t idle_ = 0;
+    size_t nextId_ = 0;
+    bool stopping_ = false;
+};
 
 // The body of an error answer: the status and a hint where the page is.
 std::string ErrorText(int status) {
@@ -47,13 +145,15 @@ std::shared_ptr<const std::string> MetricsEndpoint::Text() const {
 bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
     Stop();
     auto server = std::make_unique<httplib::Server>();
-    server->new_task_queue = [] { return new httplib::ThreadPool(kEndpointThreads); };
-    server->set_socket_options([](socket_t socket) {
-        ListeningSocketOptions(static_cast<std::intptr_t>(socket));
-    });
-    server->set_read_timeout(kClientTimeoutSeconds, 0);
-    server->set_write_timeout(kClientTimeoutSeconds, 0);
-    server->set_keep_alive_timeout(kClientTimeoutSeconds);
+    server->new_task_queue = [] { return new ConnectionThreads(kEndpointMaxThreads); };
+    server->set_socket_options(
+        [](socket_t socket) { ListeningSocketOptions(static_cast<std::intptr_t>(socket)); });
+    // A client that sends nothing (or pauses within its request) is dropped after a second;
+    // one answer per connection, so no connection holds a thread between scrapes.
+    server->set_read_timeout(kEndpointClientTimeoutSeconds, 0);
+    server->set_write_timeout(kWriteTimeoutSeconds, 0);
+    server->set_keep_alive_timeout(kEndpointClientTimeoutSeconds);
+    server->set_keep_alive_max_count(1);
     // A scrape is a GET without a body; nothing bigger is read.
     server->set_payload_max_length(8192);
     server->Get("/metrics", [this](const httplib::Request&, httplib::Response& response) {
@@ -61,6 +161,18 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
         response.set_content(*page, kMetricsContentType);
         scrapes_.fetch_add(1);
     });
+    // The page is only read: other methods are told which one to use.
+    const auto notAllowed = [](const httplib::Request&, httplib::Response& response) {
+        response.status = 405;
+        response.set_header("Allow", "GET, HEAD");
+        response.set_content("405 Method Not Allowed: the metrics are read with GET\n",
+                             "text/plain; charset=utf-8");
+    };
+    server->Post("/metrics", notAllowed);
+    server->Put("/metrics", notAllowed);
+    server->Patch("/metrics", notAllowed);
+    server->Delete("/metrics", notAllowed);
+    server->Options("/metrics", notAllowed);
     server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
             response.set_content(ErrorText(response.status), "text/plain; charset=utf-8");

@@ -1,9 +1,12 @@
 #pragma once
 // The HTTP endpoint of the metrics page: GET /metrics answers the last page the poller
-// handed over (SetText), other paths 404. It serves from its own threads and never waits on
-// an instrument: the poller rebuilds the page after each poll and swaps it in under a mutex.
-// Malformed requests get 400, request lines longer than 8 KiB 414, and a client that sends
-// nothing for 5 seconds is dropped.
+// handed over (SetText), other methods on it 405 with Allow, other paths 404. It serves from
+// its own threads and never waits on an instrument: the poller rebuilds the page after each
+// poll and swaps it in under a mutex. Malformed requests get 400, request lines longer than
+// 8 KiB 414. Slow clients cannot hold up a scrape: every connection is served by a thread of
+// its own at once (up to kEndpointMaxThreads at a time), a connection that sends nothing for a
+// second, or pauses a second within its request, is dropped, and each connection is closed
+// after one answer, so none holds a thread between scrapes.
 #include "monitor/listen_address.h"
 
 #include <atomic>
@@ -19,8 +22,11 @@ class Server;
 
 namespace velmora::monitor {
 
-// Threads that answer requests; a few slow clients cannot hold up every scrape.
-constexpr size_t kEndpointThreads = 4;
+// Connections served at the same time, each on a thread of its own; threads are started as
+// connections come and end after a while without one. More connections wait their turn.
+constexpr size_t kEndpointMaxThreads = 64;
+// How long a connection may send nothing: before its request, and within it.
+constexpr int kEndpointClientTimeoutSeconds = 1;
 
 class MetricsEndpoint {
 public:

@@ -19,6 +19,8 @@ void MonitorCore::Cycle() {
         if (outputs_.log != nullptr && s.up) {
             std::string error;
             const bool written = outputs_.log->Write(s, error);
+            if (std::string notice = outputs_.log->TakeNotice(); !notice.empty())
+                logEvents_.push_back({MonitorEventKind::Error, s.id, std::move(notice)});
             // A failing log is told once, and again once it works again; polling goes on.
             if (!written && !logFailing_)
                 logEvents_.push_back({MonitorEventKind::Error, s.id, error});

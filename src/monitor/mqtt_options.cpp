@@ -25,6 +25,15 @@ bool ParsePort(std::string_view text, int& port) {
 
 } // namespace
 
+std::string DefaultMonitorName(std::string_view host, int listenPort) {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string
+    // (-Wrestrict, GCC bug 105329).
+    std::string name(host);
+    name += '-';
+    name += std::to_string(listenPort);
+    return name;
+}
+
 bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std::string& error) {
     std::string_view host = text;
     std::string_view port;

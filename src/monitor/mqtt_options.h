@@ -24,7 +24,7 @@ struct MqttOptions {
     std::string cafile;   // a CA certificate file: connect with TLS and verify the broker
     std::string clientId; // empty: "velmora-<host name>-<process id>"
     // The monitor's own availability topic is velmora/bridge/<bridgeName>/availability;
-    // empty: this machine's host name.
+    // empty: this machine's host name. The command gives --name, or DefaultMonitorName.
     std::string bridgeName;
     // Seconds (at least 5) between the client's signs of life; the broker sends the last will
     // after 1.5 times as long without one. Also the longest wait for the broker's answer to a
@@ -33,6 +33,16 @@ struct MqttOptions {
     // Longest wait between two connection attempts; the wait starts at 1 s and doubles.
     int maxReconnectDelaySeconds = 30;
 };
+
+// This machine's host name; "localhost" when it has none (host_name_*.cpp).
+std::string LocalHostName();
+// The number of this process, as the system shows it.
+long ProcessNumber();
+
+// The name a monitor goes by when the operator gives none (--name): "<host>-<port>" with the
+// port of its metrics endpoint, so that two monitors on one machine (which cannot serve on one
+// port) have names of their own, and a monitor keeps its name across restarts.
+std::string DefaultMonitorName(std::string_view host, int listenPort);
 
 // "HOST", "HOST:PORT", "[IPV6]" or "[IPV6]:PORT" (an address with several colons and no
 // brackets is a host alone). The port defaults to 1883, or 8883 with TLS. False with a message

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <unistd.h>
 
 namespace velmora::monitor {
 
@@ -17,15 +16,8 @@ constexpr auto kFlushTimeout = std::chrono::seconds(2);
 // How long one turn of the network loop may block; bounds how soon Stop is noticed.
 constexpr int kLoopTimeoutMs = 200;
 
-std::string HostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return "localhost";
-    return name;
-}
-
 std::string BridgeKeyOf(const MqttOptions& o) {
-    return TopicKey(o.bridgeName.empty() ? HostName() : o.bridgeName);
+    return TopicKey(o.bridgeName.empty() ? LocalHostName() : o.bridgeName);
 }
 
 void InitLibrary() {
@@ -57,9 +49,9 @@ std::string StatusText(int rc, int savedErrno) {
 
 MqttPublisher::MqttPublisher(MqttOptions options, LogFn log)
     : options_(std::move(options)), log_(std::move(log)), state_(BridgeKeyOf(options_)) {
-    clientId_ = options_.clientId.empty()
-                    ? "velmora-" + HostName() + "-" + std::to_string(static_cast<long>(getpid()))
-                    : options_.clientId;
+    clientId_ = options_.clientId.empty() ? "velmora-" + LocalHostName() + "-" +
+                                                std::to_string(ProcessNumber())
+                                          : options_.clientId;
 }
 
 MqttPublisher::~MqttPublisher() {

@@ -1,12 +1,7 @@
 #include "monitor/reading_log_file.h"
 
+#include "model/file_access.h"
 #include "model/reading_log.h"
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora::monitor {
 
@@ -16,23 +11,32 @@ ReadingLogFile::~ReadingLogFile() {
 
 bool ReadingLogFile::Open(const std::string& path, std::string& error) {
     Close();
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot open the log " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0) {
-        error = "cannot open the log " + path + ": " + std::strerror(errno);
-        close(fd);
-        return false;
-    }
-    fd_ = fd;
     path_ = path;
-    // A device or a pipe (/dev/null, a FIFO) is written to as it is, without a header.
-    if (S_ISREG(st.st_mode) && st.st_size == 0) {
-        if (!WriteAll(ReadingLogHeader(LogUnits{}) + "\n", error)) {
-            Close();
+    notice_.clear();
+    if (OpenFile(path, error))
+        return true;
+    path_.clear();
+    return false;
+}
+
+bool ReadingLogFile::OpenFile(const std::string& path, std::string& error) {
+    const OpenedFile file = OpenForLogging(path);
+    if (file.kind == OpenedKind::Folder || file.kind == OpenedKind::NotRegular) {
+        error = "cannot open the log " + path + ": " +
+                (file.kind == OpenedKind::Folder ? "a folder" : "a FIFO or socket") +
+                ", not a file";
+        return false;
+    }
+    if (file.kind == OpenedKind::Failed) {
+        error = "cannot open the log " + path + ": " + file.error;
+        return false;
+    }
+    const int fd = file.fd;
+    file_.Adopt(fd, path);
+    // A device (/dev/null) is written to as it is, without a header.
+    if (file.kind == OpenedKind::RegularFile && OpenFileSize(fd) == 0) {
+        if (!WriteText(ReadingLogHeader(LogUnits{}) + "\n", error)) {
+            file_.Close();
             return false;
         }
         Sync();
@@ -40,42 +44,58 @@ bool ReadingLogFile::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-bool ReadingLogFile::WriteAll(const std::string& text, std::string& error) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = "cannot write the log " + path_ + ": " +
-                    (n < 0 ? std::strerror(errno) : "nothing written");
-            return false;
-        }
-        done += static_cast<size_t>(n);
+bool ReadingLogFile::WriteText(const std::string& text, std::string& error) {
+    const LogAppendResult result = file_.Append(text);
+    if (result == LogAppendResult::Written) {
+        unsynced_ = true;
+        return true;
     }
-    unsynced_ = true;
-    return true;
+    error = "cannot write the log " + path_ + ": " + file_.lastErrorText() +
+            (result == LogAppendResult::Damaged
+                 ? "; a part of a line stays in it (it could not be cut back)"
+                 : "; readings are lost until it can be written again");
+    return false;
 }
 
 bool ReadingLogFile::Write(const InstrumentSnapshot& snapshot, std::string& error) {
-    if (fd_ < 0 || !snapshot.up || !snapshot.last)
+    if (path_.empty() || !snapshot.up || !snapshot.last)
         return true;
-    return WriteAll(ReadingLogLine(*snapshot.last, snapshot.id.serial, LogUnits{}) + "\n", error);
+    if (file_.isOpen() && !file_.StillAtPath()) {
+        // Rotated, removed or replaced: the lines go where the operator looks for them.
+        Sync();
+        file_.Close();
+        notice_ = "the log " + path_ + " was removed or replaced; it is opened again";
+    }
+    if (!file_.isOpen()) {
+        std::string why;
+        if (!OpenFile(path_, why)) {
+            notice_.clear();
+            error = why + "; readings are lost until it can be opened again";
+            return false;
+        }
+    }
+    return WriteText(ReadingLogLine(*snapshot.last, snapshot.id.serial, LogUnits{}) + "\n", error);
+}
+
+std::string ReadingLogFile::TakeNotice() {
+    std::string notice;
+    notice.swap(notice_);
+    return notice;
 }
 
 void ReadingLogFile::Sync() {
-    if (fd_ >= 0 && unsynced_) {
-        fdatasync(fd_);
+    if (file_.isOpen() && unsynced_) {
+        FlushDataToDisk(file_.fd());
         unsynced_ = false;
     }
 }
 
 void ReadingLogFile::Close() {
-    if (fd_ >= 0) {
+    if (file_.isOpen()) {
         Sync();
-        close(fd_);
-        fd_ = -1;
+        file_.Close();
     }
+    path_.clear();
 }
 
 } // namespace velmora::monitor

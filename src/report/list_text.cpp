@@ -7,6 +7,7 @@
 #include "model/text_clean.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace velmora {
@@ -69,10 +70,11 @@ bool WriteExportText(const ExportSheet& parameters, const ExportSheet& records,
     SafeFileWriter file;
     if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
-    if (!WriteListText(parameters, file.tempPath(), false))
+    if (!WriteListText(parameters, file.tempPath(), false) ||
+        !WriteListText(records, file.tempPath(), true)) {
+        file.NoteFailure(errno); // a full disk, a file-size limit
         return false;
-    if (!WriteListText(records, file.tempPath(), true))
-        return false;
+    }
     return file.Commit() == SafeFileStatus::Ok;
 }
 

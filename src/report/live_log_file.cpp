@@ -23,7 +23,11 @@ const char* LiveLogStatusText(LiveLogStatus status) {
     case LiveLogStatus::NotALog:
         return "not a live log (its first line is not a live log's header)";
     case LiveLogStatus::WriteFailed:
-        return "writing failed";
+        return "writing failed; the line was taken back out of the file";
+    case LiveLogStatus::Damaged:
+        return "writing failed; part of a line stays in the file";
+    case LiveLogStatus::Reopened:
+        return "the file was removed or replaced; a new log was started at its path";
     }
     return "failed";
 }
@@ -51,12 +55,19 @@ LiveLogFile::~LiveLogFile() {
 }
 
 void LiveLogFile::Close() {
-    CloseFile(fd_);
-    fd_ = -1;
+    file_.Close();
 }
 
-bool LiveLogFile::WriteLine(const std::string& line) {
-    return WriteAll(fd_, line.data(), line.size()) && FlushDataToDisk(fd_);
+LiveLogStatus LiveLogFile::WriteLine(const std::string& line) {
+    switch (file_.Append(line)) {
+    case LogAppendResult::Written:
+        return FlushDataToDisk(file_.fd()) ? LiveLogStatus::Ok : LiveLogStatus::WriteFailed;
+    case LogAppendResult::Failed:
+        return LiveLogStatus::WriteFailed;
+    case LogAppendResult::Damaged:
+        return LiveLogStatus::Damaged;
+    }
+    return LiveLogStatus::WriteFailed;
 }
 
 LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) {
@@ -66,20 +77,19 @@ LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) 
         return LiveLogStatus::NotRegularFile;
     if (file.kind != OpenedKind::RegularFile)
         return LiveLogStatus::OpenFailed;
-    fd_ = file.fd;
+    file_.Adopt(file.fd, path);
     path_ = path;
     units_ = units;
-    const int64_t size = OpenFileSize(fd_);
+    const int64_t size = OpenFileSize(file_.fd());
     if (size == 0) {
-        if (!WriteLine(ReadingLogHeader(units_) + "\n")) {
+        const LiveLogStatus written = WriteLine(ReadingLogHeader(units_) + "\n");
+        if (written != LiveLogStatus::Ok)
             Close();
-            return LiveLogStatus::WriteFailed;
-        }
-        return LiveLogStatus::Ok;
+        return written;
     }
     // An existing log: its header decides the units of what follows.
     std::string head(kHeaderProbe, '\0');
-    const int64_t n = ReadAt(fd_, 0, head.data(), head.size());
+    const int64_t n = ReadAt(file_.fd(), 0, head.data(), head.size());
     head.resize(n > 0 ? static_cast<size_t>(n) : 0);
     const size_t eol = head.find('\n');
     if (eol == std::string::npos || !UnitsOfLogHeader(head.substr(0, eol), units_)) {
@@ -88,19 +98,32 @@ LiveLogStatus LiveLogFile::Open(const std::string& path, const LogUnits& units) 
     }
     // A line cut short by an earlier stop is ended, so the next line starts on its own.
     char lastByte = '\n';
-    if (ReadAt(fd_, size - 1, &lastByte, 1) == 1 && lastByte != '\n' && !WriteLine("\n")) {
-        Close();
-        return LiveLogStatus::WriteFailed;
+    if (ReadAt(file_.fd(), size - 1, &lastByte, 1) == 1 && lastByte != '\n') {
+        const LiveLogStatus ended = WriteLine("\n");
+        if (ended != LiveLogStatus::Ok) {
+            Close();
+            return ended;
+        }
     }
     return LiveLogStatus::Ok;
 }
 
 LiveLogStatus LiveLogFile::Append(const LiveReading& reading, std::string_view serial) {
-    if (fd_ < 0)
+    if (!file_.isOpen())
         return LiveLogStatus::WriteFailed;
-    if (!WriteLine(ReadingLogLine(reading, serial, units_) + "\n"))
-        return LiveLogStatus::WriteFailed;
-    return LiveLogStatus::Ok;
+    bool reopened = false;
+    if (!file_.StillAtPath()) {
+        // Removed, renamed away or replaced: the readings go where the operator looks.
+        const std::string path = path_;
+        const LiveLogStatus opened = Open(path, units_);
+        if (opened != LiveLogStatus::Ok)
+            return opened;
+        reopened = true;
+    }
+    const LiveLogStatus written = WriteLine(ReadingLogLine(reading, serial, units_) + "\n");
+    if (written != LiveLogStatus::Ok)
+        return written;
+    return reopened ? LiveLogStatus::Reopened : LiveLogStatus::Ok;
 }
 
 } // namespace velmora::report

@@ -4,6 +4,8 @@
 #include "compound_file.h"
 #include "model/safe_file.h"
 
+#include <cerrno>
+
 namespace velmora {
 
 bool WriteXlsWorkbook(const std::vector<ExportSheet>& sheets, const std::string& path) {
@@ -13,8 +15,10 @@ bool WriteXlsWorkbook(const std::vector<ExportSheet>& sheets, const std::string&
     SafeFileWriter file;
     if (file.Begin(path) != SafeFileStatus::Ok)
         return false;
-    if (!WriteCompoundFile(file.fd(), "Workbook", *stream))
+    if (!WriteCompoundFile(file.fd(), "Workbook", *stream)) {
+        file.NoteFailure(errno); // a full disk, a file-size limit
         return false;
+    }
     return file.Commit() == SafeFileStatus::Ok;
 }
 

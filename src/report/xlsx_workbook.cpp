@@ -7,6 +7,7 @@
 #include "model/safe_file.h"
 #include "model/text_clean.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -177,7 +178,10 @@ bool WriteXlsxWorkbook(const std::vector<ExportSheet>& sheets, const std::string
             }
         }
         // Closing writes the file and frees the workbook in every case.
+        errno = 0;
         ok = lxw->workbookClose(book) == LXW_NO_ERROR && ok;
+        if (!ok)
+            file.NoteFailure(errno); // a full disk, a file-size limit (or 0: unknown)
     }
     ok = ok && HoldsWhatWasWritten(file.tempPath(), written);
     return ok && file.Commit() == SafeFileStatus::Ok;

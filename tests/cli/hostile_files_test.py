@@ -115,6 +115,22 @@ class HostileTestNames(unittest.TestCase):
                                                      strict=True))), 1 + 1440 + 3)
 
 
+    def test_info_text_escapes_control_characters(self):
+        # ESC [31m (a colour), BEL, NEL (a C1 control): a terminal would obey them.
+        units = [0x61, 0x1B, 0x5B, 0x33, 0x31, 0x6D, 0x07, 0x85, 0x62]
+        record = os.path.join(self.dir.name, "controls.VRec")
+        with open(record, "wb") as f:
+            f.write(with_test_name(self.base, units))
+        r = run("info", record)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn("Test Name           a\\x1B[31m\\x07\\u0085b\n", r.stdout)
+        self.assertEqual([c for c in r.stdout if (ord(c) < 0x20 and c != "\n") or
+                          0x7F <= ord(c) < 0xA0], [])
+        # JSON keeps the text itself, escaped by JSON's own rules.
+        r = run("info", "--json", record)
+        self.assertEqual(json.loads(r.stdout)["params"]["testName"], "a\x1b[31m\x07\x85b")
+
+
 class RefusedFiles(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -131,13 +147,21 @@ class RefusedFiles(unittest.TestCase):
         os.mkfifo(self.path("pipe.VRec"))
         with open(self.path("foreign.VRec"), "wb") as f:
             f.write(bytes([0x99, 0x21, 0x21, 0x30]) + bytes(100))
+        # `head -c 40 sample.VRec > short.VRec`: no recording, however its kind reads.
+        with open(self.record, "rb") as f:
+            whole = f.read()
+        for name, size in (("short.VRec", 40), ("header.VRec", 95)):
+            with open(self.path(name), "wb") as f:
+                f.write(whole[:size])
         cases = [
             ("missing.VRec", "No such file or directory"),
             ("foreign.VRec", "not a record file (unknown kind 0x30212199)"),
             ("pipe.VRec", "not a regular file"),
+            ("short.VRec", "truncated: a 96-byte header needed, 40 bytes present"),
+            ("header.VRec", "truncated: a 96-byte header needed, 95 bytes present"),
         ]
         for name, reason in cases:
-            for args in (["info"], ["rows"], ["export", "--yes"]):
+            for args in (["info"], ["info", "--json"], ["rows"], ["export", "--yes"]):
                 with self.subTest(name=name, command=args[0]):
                     extra = [self.path("out.xls")] if args[0] == "export" else []
                     started = time.monotonic()
@@ -146,7 +170,41 @@ class RefusedFiles(unittest.TestCase):
                     self.assertEqual(r.returncode, 1)
                     self.assertEqual(r.stderr, f"File:{self.path(name)}\nCan not be opened!\n"
                                      f"velmora-cli {args[0]}: {reason}\n")
+                    self.assertEqual(r.stdout, "")
         self.assertFalse(os.path.exists(self.path("out.xls")))
+
+    def test_a_failed_export_says_why(self):
+        os.chmod(self.dir.name, 0o755)
+        os.chmod(self.record, 0o644)
+        locked = self.path("locked")
+        os.mkdir(locked, 0o555)
+        os.mkfifo(self.path("pipe.xls"))
+        long_name = self.path("n" * 252 + ".xls")
+        cases = [
+            (os.path.join(locked, "x.xls"), [],
+             f"the folder {locked} cannot be written: Permission denied"),
+            (self.path("missing/x.xls"), [], f"the folder {self.path('missing')} does not exist"),
+            (self.path("pipe.xls"), [], "a FIFO, not a regular file"),
+            ("/dev/full", ["--format", "xls"], "a device, not a regular file"),
+            (long_name, [], "the name is longer than its folder allows (255 bytes)"),
+        ]
+
+        # A read-only folder binds root only by the file system: run as another user then.
+        def unprivileged():
+            if os.geteuid() == 0:
+                os.setgid(65534)
+                os.setuid(65534)
+
+        for out, extra, reason in cases:
+            with self.subTest(out=out):
+                r = subprocess.run([CLI, "export", self.record, out, "--yes", *extra],
+                                   capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                                   timeout=60, preexec_fn=unprivileged)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stdout, "")
+                self.assertEqual(r.stderr, f"File:{out}\nExport Failed!\n"
+                                 f"velmora-cli export: {reason}\n")
+        self.assertEqual(os.listdir(locked), [])
 
     def test_no_command_writes_over_its_input(self):
         os.symlink(self.record, self.path("link.VRec"))
@@ -188,6 +246,21 @@ class RefusedFiles(unittest.TestCase):
         self.assertIn("unknown command 'frobnicate'", r.stderr)
         r = run("--version")
         self.assertEqual((r.returncode, r.stdout), (0, "velmora-cli V1.1\n"))
+
+    def test_sample_program_takes_no_option_for_a_file_name(self):
+        r = subprocess.run([SAMPLE, "--help"], capture_output=True, text=True,
+                           cwd=self.dir.name, timeout=60)
+        self.assertEqual(r.returncode, 0)
+        self.assertTrue(r.stdout.startswith("usage: velmora-sample FILE\n"), r.stdout)
+        for args in (["-x"], ["--bogus"], [], ["a", "b"]):
+            r = subprocess.run([SAMPLE, *args], capture_output=True, text=True,
+                               cwd=self.dir.name, timeout=60)
+            self.assertEqual(r.returncode, 2, args)
+            self.assertTrue(r.stderr.startswith("usage: velmora-sample FILE\n"), r.stderr)
+        self.assertEqual(sorted(os.listdir(self.dir.name)), ["r.VRec"])
+        r = subprocess.run([SAMPLE, "--", "-dash.VRec"], cwd=self.dir.name, timeout=60)
+        self.assertEqual(r.returncode, 0)
+        self.assertEqual(run("info", self.path("-dash.VRec")).returncode, 0)
 
 
 if __name__ == "__main__":

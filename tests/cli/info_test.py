@@ -176,6 +176,14 @@ class InfoTest(unittest.TestCase):
             self.assertEqual(r.stdout, "")
         for args in ([], ["info"], ["info", "--bogus", foreign], ["frobnicate"]):
             self.assertEqual(self.run_cli(*args).returncode, 2, args)
+        # No command: the list of commands.
+        for args in ([], ["--simulate"]):
+            r = self.run_cli(*args)
+            self.assertEqual(r.stdout, "")
+            self.assertTrue(r.stderr.startswith("velmora-cli: give a command\nCommands: info, "),
+                            r.stderr)
+            self.assertIn(", monitor", r.stderr)
+            self.assertTrue(r.stderr.endswith("\nSee velmora-cli --help.\n"), r.stderr)
         r = self.run_cli("--help")
         self.assertEqual(r.returncode, 0)
         self.assertIn("info", r.stdout)

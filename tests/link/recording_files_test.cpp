@@ -48,9 +48,30 @@ TEST_F(RecordingFilesTest, OpenDecodesAndShowsTheRecordingWithoutTouchingTheKind
 TEST_F(RecordingFilesTest, FailuresTellTheOperator) {
     const std::string missing = (dir / "missing.VRec").string();
     EXPECT_FALSE(link.OpenRecording(missing));
-    EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + missing + "\nCan not be opened!"));
+    EXPECT_TRUE(ui.HasMessage(MessageKind::Warning, "File:" + missing +
+                                                        "\nCan not be opened!\nNo such file or "
+                                                        "directory"));
     EXPECT_FALSE(frame.recordLoaded);
     EXPECT_TRUE(frame.recordPath.empty());
+
+    // A file shorter than its 96-byte header is no recording: refused as truncated, never
+    // shown with made-up values.
+    const std::string shortFile = (dir / "short.VRec").string();
+    {
+        auto raw = MakeRecordBuffer();
+        raw->setParams(sim::PlausibleKind8Params(50, 1000, 60));
+        ASSERT_TRUE(WriteRecordFile(8, *raw, (dir / "whole.VRec").string()));
+        std::filesystem::copy_file(dir / "whole.VRec", shortFile);
+        std::filesystem::resize_file(shortFile, 40);
+    }
+    EXPECT_FALSE(link.OpenRecording(shortFile));
+    EXPECT_TRUE(ui.HasMessage(MessageKind::Warning,
+                              "File:" + shortFile +
+                                  "\nCan not be opened!\ntruncated: a 96-byte header needed, 40 "
+                                  "bytes present"));
+    EXPECT_FALSE(frame.recordLoaded);
+    EXPECT_TRUE(frame.recordPath.empty());
+    EXPECT_EQ(ui.loadedRows, 0u);
 
     const std::string unwritable = (dir / "no-such-folder" / "x.VRec").string();
     ui.savePath = unwritable;

@@ -116,11 +116,16 @@ TEST_F(RecordFileTest, UnknownMagicMissingAndShortFiles) {
     EXPECT_EQ(back->bytes[0], 0x5A);                    // left unchanged by failed reads
     EXPECT_EQ(back->length, 1234u);
 
-    // A header cut short: the rest of the header reads as zeros, and no rows decode.
+    // A header cut short is refused as truncated: it holds no parameters to show.
     Put(Path("header.VRec"), {0x32, 0x21, 0x21, 0x30, 0xFF, 0xFF});
-    std::fill(back->bytes.begin(), back->bytes.begin() + 96, 0xAB);
-    EXPECT_EQ(ReadRecordFile(*back, Path("header.VRec")), 8);
-    EXPECT_EQ(back->bytes[50], 0);
+    EXPECT_EQ(ReadRecordFile(*back, Path("header.VRec")), 0);
+    EXPECT_EQ(back->bytes[0], 0x5A);
+    EXPECT_EQ(back->length, 1234u);
+    // The header alone is a recording of no samples.
+    auto raw = PatternRecording(8, 0);
+    ASSERT_TRUE(WriteRecordFile(8, *raw, Path("empty.VRec")));
+    EXPECT_EQ(ReadRecordFile(*back, Path("empty.VRec")), 8);
+    EXPECT_EQ(back->length, 96u);
     RecordSet set;
     DecodeRecording(*back, set, 8);
     EXPECT_EQ(set.rowCount(), 0u);
@@ -188,6 +193,14 @@ namespace {
 TEST_F(RecordFileTest, ARefusalSaysWhyAndNeverWaits) {
     Put(Path("foreign.VRec"), {0x99, 0x21, 0x21, 0x30, 1, 2, 3});
     Put(Path("tiny.VRec"), {0x32, 0x21});
+    {
+        // `head -c 40 sample.VRec > short.VRec`, and a header one byte short.
+        auto whole = PatternRecording(8, 10);
+        ASSERT_TRUE(WriteRecordFile(8, *whole, Path("whole.VRec")));
+        auto bytes = Bytes(Path("whole.VRec"));
+        Put(Path("short.VRec"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 40));
+        Put(Path("header.VRec"), std::vector<uint8_t>(bytes.begin(), bytes.begin() + 95));
+    }
     ASSERT_EQ(::mkfifo(Path("pipe.VRec").c_str(), 0600), 0);
     struct Case {
         std::string path;
@@ -197,6 +210,8 @@ TEST_F(RecordFileTest, ARefusalSaysWhyAndNeverWaits) {
         {Path("missing.VRec"), "No such file or directory"},
         {Path("foreign.VRec"), "not a record file (unknown kind 0x30212199)"},
         {Path("tiny.VRec"), "truncated: a 4-byte kind needed, 2 bytes present"},
+        {Path("short.VRec"), "truncated: a 96-byte header needed, 40 bytes present"},
+        {Path("header.VRec"), "truncated: a 96-byte header needed, 95 bytes present"},
         {Path("pipe.VRec"), "not a regular file"},
         {"/dev/null", "not a regular file"},
         {dir_.string(), "a folder, not a record file"},

@@ -216,13 +216,14 @@ TEST_F(SafeFileTest, AFileSizeLimitIsAnOrdinaryFailedSave) {
 namespace velmora {
 namespace {
 
-// SIGINT or SIGTERM during a save ends the process as the signal would, and takes the
+// SIGINT, SIGTERM or SIGHUP (a closed terminal or ssh session) during a save ends the process
+// as the signal would, and takes the
 // temporary file with it; the earlier file stays. Hard links and symbolic links to one file are
 // the same file, which no command writes over.
 class SafeFileSignalTest : public SafeFileTest {};
 
 TEST_F(SafeFileSignalTest, AnInterruptedSaveLeavesNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         const std::string path = Path("kept.xlsx");
         Put(path, "earlier");

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace velmora::monitor {
 namespace {
@@ -90,7 +95,8 @@ TEST_F(EndpointTest, ServesThePageAndNothingElse) {
     post.Send(
         "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     const std::string answer = post.Receive(true);
-    EXPECT_EQ(answer.substr(0, 10), "HTTP/1.1 4") << answer;
+    EXPECT_EQ(answer.rfind("HTTP/1.1 405", 0), 0u) << answer;
+    EXPECT_NE(answer.find("\r\nAllow: GET, HEAD\r\n"), std::string::npos) << answer;
 }
 
 TEST_F(EndpointTest, BadClientsGetA4xxOrAreDroppedAndScrapesGoOn) {
@@ -107,13 +113,70 @@ TEST_F(EndpointTest, BadClientsGetA4xxOrAreDroppedAndScrapesGoOn) {
     }
     // Clients that connect and send nothing (or half a request) hold only their own thread.
     std::vector<std::unique_ptr<RawClient>> slow;
-    for (size_t i = 0; i + 1 < kEndpointThreads; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         slow.push_back(std::make_unique<RawClient>(endpoint.port()));
         slow.back()->Send("GET /metr");
     }
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Get(endpoint.port(), "/metrics").rfind("HTTP/1.1 200", 0), 0u);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+// Fifty clients that connect and send nothing (connecting again as soon as they are dropped),
+// four that trickle a header line every 3 s and four that trickle a byte every half second:
+// every scrape in between is answered at once.
+TEST_F(EndpointTest, SlowClientsNeverHoldUpAScrape) {
+    using Clock = std::chrono::steady_clock;
+    std::atomic<bool> stop{false};
+    std::thread crowd([&] {
+        std::vector<std::unique_ptr<RawClient>> idle, lines, bytes;
+        for (int i = 0; i < 4; ++i) {
+            lines.push_back(std::make_unique<RawClient>(endpoint.port()));
+            lines.back()->Send("GET /metrics HTTP/1.1\r\n");
+            bytes.push_back(std::make_unique<RawClient>(endpoint.port()));
+            bytes.back()->Send("GET /metrics HTTP/1.1\r\nX-Slow: ");
+        }
+        auto nextLine = Clock::now() + std::chrono::seconds(3);
+        auto nextByte = Clock::now();
+        auto nextCrowd = Clock::now();
+        while (!stop) {
+            const auto now = Clock::now();
+            if (now >= nextCrowd) {
+                idle.clear();
+                for (int i = 0; i < 50; ++i)
+                    idle.push_back(std::make_unique<RawClient>(endpoint.port()));
+                nextCrowd = now + std::chrono::milliseconds(700);
+            }
+            if (now >= nextLine) {
+                for (auto& c : lines)
+                    c->Send("X-Trickle: 1\r\n");
+                nextLine = now + std::chrono::seconds(3);
+            }
+            if (now >= nextByte) {
+                for (auto& c : bytes)
+                    c->Send("a");
+                nextByte = now + std::chrono::milliseconds(500);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto end = Clock::now() + std::chrono::seconds(8);
+    int scrapes = 0;
+    Clock::duration slowest{};
+    while (Clock::now() < end) {
+        const auto start = Clock::now();
+        const std::string page = Get(endpoint.port(), "/metrics");
+        slowest = std::max(slowest, Clock::now() - start);
+        EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page.substr(0, 40);
+        ++scrapes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    stop = true;
+    crowd.join();
+    EXPECT_GE(scrapes, 20);
+    EXPECT_LT(slowest, std::chrono::milliseconds(500))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
 }
 
 TEST_F(EndpointTest, APortInUseIsRefusedWithTheSystemsReason) {

@@ -4,6 +4,7 @@ the metrics page, unplug and re-plug through the simulator's console, the CSV lo
 program refused by the instrument lock, a port in use, wrong options and a clean end."""
 import csv
 import os
+import resource
 import signal
 import socket
 import subprocess
@@ -33,8 +34,8 @@ class MonitorCliTest(unittest.TestCase):
             m.stop(signal.SIGKILL)
         self.tmp.cleanup()
 
-    def start(self, args, env=None):
-        m = Monitor(CLI, args, env or self.env)
+    def start(self, args, env=None, preexec_fn=None):
+        m = Monitor(CLI, args, env or self.env, preexec_fn)
         self.monitors.append(m)
         return m
 
@@ -128,6 +129,45 @@ class MonitorCliTest(unittest.TestCase):
                 pass
             self.assertEqual(m.stop(), 0)
 
+    def test_a_full_log_keeps_whole_lines_and_says_once_that_readings_are_lost(self):
+        # A file-size limit stands for a full disk: the write that crosses it stops short.
+        log = os.path.join(self.tmp.name, "full.csv")
+        limit = 600
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE,
+                               (limit, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+
+        m = self.start(["--simulate=3", "monitor", "--interval", "1", "--listen", "127.0.0.1:0",
+                        "--log", log], preexec_fn=small_files)
+        m.wait_for(r"^velmora-cli: cannot write the log %s: File too large; readings are lost "
+                   r"until it can be written again$" % log, timeout=60)
+        time.sleep(3)  # three more polls of three instruments, none of whose lines fit
+        self.assertEqual(m.stop(signal.SIGTERM), 0)
+        lost = [line for line in m.lines if "readings are lost" in line]
+        self.assertEqual(len(lost), 1, m.lines)
+        with open(log, "rb") as f:
+            data = f.read()
+        self.assertLessEqual(len(data), limit)
+        self.assertTrue(data.endswith(b"\n"))
+        rows = list(csv.reader(data.decode("utf-8").splitlines()))
+        self.assertGreater(len(rows), 2)
+        for r in rows:
+            self.assertEqual(len(r), 8, r)
+
+    def test_help_names_the_log_units_and_the_monitor_name(self):
+        r = subprocess.run([CLI, "monitor", "--help"], env=self.env, capture_output=True,
+                           text=True, timeout=30)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        text = " ".join(r.stdout.split())
+        self.assertIn("(°C, %RH, hPa, ppm)", text)
+        self.assertIn("--name NAME", text)
+        self.assertIn("velmora/bridge/NAME/availability (default HOST-PORT", text)
+        r = subprocess.run([CLI, "--simulate", "monitor", "--name", "x"], env=self.env,
+                           capture_output=True, text=True, timeout=30)
+        self.assertEqual(r.returncode, 2)
+        self.assertIn("--mqtt", r.stderr)
+
     def test_wrong_options_are_refused(self):
         cases = [
             (["--interval", "0"], "--interval"),
@@ -151,6 +191,13 @@ class MonitorCliTest(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("cannot open the log /nonexistent/x.csv: No such file or directory",
                       r.stderr)
+        # A FIFO is refused at once instead of holding the monitor before it starts.
+        fifo = os.path.join(self.tmp.name, "log.fifo")
+        os.mkfifo(fifo)
+        r = subprocess.run([CLI, "--simulate", "monitor", "--log", fifo],
+                           env=self.env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("cannot open the log %s: a FIFO or socket, not a file" % fifo, r.stderr)
 
 
 if __name__ == "__main__":

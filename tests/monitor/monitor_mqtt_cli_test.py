@@ -115,6 +115,40 @@ class MonitorMqttTest(unittest.TestCase):
                                  t.endswith("/availability") and p == "offline")
         self.assertTrue(topic)
 
+    def test_a_second_monitor_never_switches_the_first_one_off(self):
+        host = socket.gethostname()
+        first = "velmora/bridge/%s-0/availability" % host  # the default name: HOST-PORT
+        self.wait_for(lambda t, p: t == first and p == "online")
+        env = dict(os.environ, VELMORA_LOCK_DIR=self.tmp.name)
+        # The same name (the default, from the same --listen): refused before it connects.
+        r = subprocess.run([CLI, "--simulate", "monitor", "--interval", "1", "--listen",
+                            "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % self.port],
+                           env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertIn("another monitor named %s-0 runs on this machine (its availability topic "
+                      "is %s); give this one a name of its own with --name" % (host, first),
+                      r.stderr)
+        # A name of its own: its topic, and its end or its crash leaves the first one online.
+        for end in (signal.SIGTERM, signal.SIGKILL):
+            with self.subTest(end=end):
+                second = Monitor(CLI, ["--simulate", "monitor", "--interval", "1", "--listen",
+                                       "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % self.port,
+                                       "--name", "lab two"], env)
+                try:
+                    self.wait_for(lambda t, p: t == "velmora/bridge/lab_two/availability" and
+                                  p == "online")
+                    second.wait_for(r"instrument 1 is in use by another program")
+                finally:
+                    second.stop(end)
+                self.wait_for(lambda t, p: t == "velmora/bridge/lab_two/availability" and
+                              p == "offline")
+        # The first one was never switched off: a fresh subscriber sees it online.
+        retained = subprocess.run([SUB, "-h", "127.0.0.1", "-p", str(self.port), "-t", first,
+                                   "-C", "1", "-W", "10"], capture_output=True, text=True,
+                                  timeout=30)
+        self.assertEqual(retained.stdout, "online\n")
+        self.assertEqual(self.monitor.proc.poll(), None)
+
 
 if __name__ == "__main__":
     unittest.main()

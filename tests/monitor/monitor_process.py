@@ -11,12 +11,12 @@ import urllib.request
 
 
 class Monitor:
-    def __init__(self, cli, args, env=None):
+    def __init__(self, cli, args, env=None, preexec_fn=None):
         self.lines = []
         self._new = queue.Queue()
         self.proc = subprocess.Popen(
             [cli] + args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-            stderr=subprocess.PIPE, env=env, text=True, bufsize=1)
+            stderr=subprocess.PIPE, env=env, text=True, bufsize=1, preexec_fn=preexec_fn)
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         self.port = None

@@ -187,5 +187,13 @@ TEST(MqttOptionsTest, FromTheCommandLine) {
     unsetenv("VELMORA_MQTT_PASSWORD");
 }
 
+// Two monitors on one machine serve on two ports: their default names differ, and each keeps
+// its own across restarts.
+TEST(MqttOptions, DefaultMonitorNameIsTheHostAndThePort) {
+    EXPECT_EQ(DefaultMonitorName("lab-pc", 9474), "lab-pc-9474");
+    EXPECT_NE(DefaultMonitorName("lab-pc", 9474), DefaultMonitorName("lab-pc", 9475));
+    EXPECT_FALSE(LocalHostName().empty());
+}
+
 } // namespace
 } // namespace velmora::monitor

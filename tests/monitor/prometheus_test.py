@@ -11,6 +11,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -124,6 +125,59 @@ class PrometheusTest(unittest.TestCase):
         self.eventually("velmora_temperature_celsius", lambda r: len(r) == 3)
         # The same series as before the unplug: one per instrument since the start.
         self.assertEqual(set(self.query("count_over_time(velmora_up[5m])")), set(up))
+
+    def test_slow_clients_never_fail_a_scrape(self):
+        self.eventually("velmora_up", lambda r: len(r) == 3)
+        port = self.monitor.port
+        stop = threading.Event()
+
+        def connect():
+            s = socket.socket()
+            s.connect(("127.0.0.1", port))
+            return s
+
+        def crowd():
+            # Fifty that send nothing (again as soon as they are dropped), four that trickle a
+            # header line every 3 s, four a byte every half second.
+            lines = [connect() for _ in range(4)]
+            bytes_ = [connect() for _ in range(4)]
+            for s in lines:
+                s.sendall(b"GET /metrics HTTP/1.1\r\n")
+            for s in bytes_:
+                s.sendall(b"GET /metrics HTTP/1.1\r\nX-Slow: ")
+            idle = []
+            ticks = 0
+            while not stop.wait(0.5):
+                for s in idle:
+                    s.close()
+                idle = [connect() for _ in range(50)]
+                for s in bytes_:
+                    try:
+                        s.sendall(b"a")
+                    except OSError:
+                        pass
+                ticks += 1
+                if ticks % 6 == 0:
+                    for s in lines:
+                        try:
+                            s.sendall(b"X-Trickle: 1\r\n")
+                        except OSError:
+                            pass
+            for s in idle + lines + bytes_:
+                s.close()
+
+        worker = threading.Thread(target=crowd)
+        worker.start()
+        try:
+            time.sleep(20)
+        finally:
+            stop.set()
+            worker.join()
+        scrapes = self.query('count_over_time(up{job="velmora"}[18s])')
+        worst = self.query('min_over_time(up{job="velmora"}[18s])')
+        self.assertEqual(len(scrapes), 1, scrapes)
+        self.assertGreaterEqual(next(iter(scrapes.values())), 15)
+        self.assertEqual(list(worst.values()), [1.0])  # no failed scrape
 
 
 if __name__ == "__main__":

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::monitor {
 namespace {
@@ -21,6 +25,25 @@ std::string Contents(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short, as
+// on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    bool ok_ = false;
+};
 
 InstrumentSnapshot Snapshot(int64_t time, bool up) {
     InstrumentSnapshot s;
@@ -81,6 +104,103 @@ TEST(ReadingLogFile, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
     EXPECT_FALSE(log.isOpen());
     EXPECT_FALSE(log.Open(::testing::TempDir(), error)); // a folder
     EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+}
+
+// A full disk: the line that did not fit is cut back out, the log keeps only whole lines, the
+// failure says that readings are lost, and the next line after room comes back starts clean.
+TEST(ReadingLogFile, AShortWriteIsCutBackAndSaysReadingsAreLost) {
+    const std::string path = ::testing::TempDir() + "monitor-full.csv";
+    std::filesystem::remove(path);
+    const auto line = [](const InstrumentSnapshot& s) {
+        return ReadingLogLine(*s.last, s.id.serial, LogUnits{}) + "\n";
+    };
+    const std::string header = ReadingLogHeader(LogUnits{}) + "\n";
+    std::string error;
+    ReadingLogFile log;
+    ASSERT_TRUE(log.Open(path, error)) << error;
+    ASSERT_TRUE(log.Write(Snapshot(1765781000, true), error));
+    const std::string whole = header + line(Snapshot(1765781000, true));
+    ASSERT_EQ(Contents(path), whole);
+    {
+        FileSizeLimit limit(whole.size() + 10); // 10 bytes of the next line fit
+        ASSERT_TRUE(limit.ok());
+        EXPECT_FALSE(log.Write(Snapshot(1765781010, true), error));
+        EXPECT_EQ(error, "cannot write the log " + path +
+                             ": File too large; readings are lost until it can be written again");
+        EXPECT_EQ(Contents(path), whole);
+        EXPECT_FALSE(log.Write(Snapshot(1765781020, true), error));
+        EXPECT_EQ(Contents(path), whole);
+    }
+    ASSERT_TRUE(log.Write(Snapshot(1765781030, true), error)) << error;
+    EXPECT_EQ(Contents(path), whole + line(Snapshot(1765781030, true)));
+}
+
+// A log rotated (renamed away), removed or replaced under the monitor is opened again at its
+// path before the next line, and the monitor says so; it never writes on into a file nobody
+// sees.
+TEST(ReadingLogFile, ALogRotatedRemovedOrReplacedIsOpenedAgain) {
+    const std::string path = ::testing::TempDir() + "monitor-rotated.csv";
+    const std::string rotated = path + ".1";
+    std::filesystem::remove(path);
+    std::filesystem::remove(rotated);
+    const auto line = [](const InstrumentSnapshot& s) {
+        return ReadingLogLine(*s.last, s.id.serial, LogUnits{}) + "\n";
+    };
+    const std::string header = ReadingLogHeader(LogUnits{}) + "\n";
+    std::string error;
+    ReadingLogFile log;
+    ASSERT_TRUE(log.Open(path, error)) << error;
+    ASSERT_TRUE(log.Write(Snapshot(1765781000, true), error));
+    EXPECT_EQ(log.TakeNotice(), "");
+
+    std::filesystem::rename(path, rotated);
+    ASSERT_TRUE(log.Write(Snapshot(1765781010, true), error)) << error;
+    EXPECT_EQ(log.TakeNotice(), "the log " + path + " was removed or replaced; it is opened again");
+    EXPECT_EQ(log.TakeNotice(), "");
+    EXPECT_EQ(Contents(rotated), header + line(Snapshot(1765781000, true)));
+    EXPECT_EQ(Contents(path), header + line(Snapshot(1765781010, true)));
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(log.Write(Snapshot(1765781020, true), error)) << error;
+    EXPECT_NE(log.TakeNotice(), "");
+    EXPECT_EQ(Contents(path), header + line(Snapshot(1765781020, true)));
+
+    // Replaced by another log: the lines go on at its end.
+    std::filesystem::rename(rotated, path);
+    ASSERT_TRUE(log.Write(Snapshot(1765781030, true), error)) << error;
+    EXPECT_NE(log.TakeNotice(), "");
+    EXPECT_EQ(Contents(path),
+              header + line(Snapshot(1765781000, true)) + line(Snapshot(1765781030, true)));
+
+    // A path that cannot be opened again fails each write, and works once it is mended.
+    const std::string folder = ::testing::TempDir() + "monitor-rotated-folder";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ReadingLogFile inFolder;
+    ASSERT_TRUE(inFolder.Open(folder + "/log.csv", error));
+    std::filesystem::remove_all(folder);
+    EXPECT_FALSE(inFolder.Write(Snapshot(1765781040, true), error));
+    EXPECT_EQ(error, "cannot open the log " + folder +
+                         "/log.csv: No such file or directory; readings are lost until it can be "
+                         "opened again");
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(inFolder.Write(Snapshot(1765781050, true), error)) << error;
+    EXPECT_EQ(Contents(folder + "/log.csv"), header + line(Snapshot(1765781050, true)));
+    std::filesystem::remove_all(folder);
+}
+
+// A FIFO would hold the monitor before it starts: it is refused at once, with the reason.
+TEST(ReadingLogFile, AFifoIsRefused) {
+    const std::string fifo = ::testing::TempDir() + "monitor-log.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ReadingLogFile log;
+    std::string error;
+    EXPECT_FALSE(log.Open(fifo, error));
+    EXPECT_EQ(error, "cannot open the log " + fifo + ": a FIFO or socket, not a file");
+    std::filesystem::remove(fifo);
+    // A device is written as it is.
+    EXPECT_TRUE(log.Open("/dev/null", error)) << error;
 }
 
 } // namespace

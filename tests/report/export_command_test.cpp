@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
+#include <optional>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace velmora {
@@ -125,6 +129,51 @@ TEST_F(ExportCommandTest, FailuresGoToTheErrorStream) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.File("x.xls")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("report")));
+}
+
+// `export` says why it failed on the line after "Export Failed!": a missing folder, a FIFO or a
+// device as the target, a folder, a name longer than the folder allows, a full disk.
+TEST_F(ExportCommandTest, AFailedExportSaysWhy) {
+    ASSERT_EQ(::mkfifo(dir.File("pipe.xls").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("taken.xls"));
+    struct Case {
+        std::string out;
+        std::optional<ExportFormat> format;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir.File("missing/x.xls"), {}, "the folder " + dir.File("missing") + " does not exist"},
+        {dir.File("pipe.xls"), {}, "a FIFO, not a regular file"},
+        {"/dev/full", ExportFormat::Workbook, "a device, not a regular file"},
+        {dir.File("taken.xls"), {}, "a folder, not a regular file"},
+        {dir.File(std::string(252, 'n') + ".xls"),
+         {},
+         "the name is longer than its folder allows (255 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        cli::ExportOptions options;
+        options.yes = true;
+        options.format = c.format;
+        EXPECT_EQ(Run(recordFile, c.out, {}, options), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(),
+                  "File:" + c.out + "\nExport Failed!\nvelmora-cli export: " + c.reason + "\n");
+    }
+
+    // A full disk (a file-size limit here) says what the system said.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+    const int status = Run(recordFile, dir.File("full.txt"), {});
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err.str(), "File:" + dir.File("full.txt") +
+                             "\nExport Failed!\nvelmora-cli export: File too large\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("full.txt")));
 }
 
 // The record file is never the output, through any link; an existing output is replaced only

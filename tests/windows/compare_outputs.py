@@ -174,7 +174,7 @@ class MonitorTest(unittest.TestCase):
             self.assertTrue(down, "instrument 2 down after unplug 2")
         finally:
             monitor.kill()
-            monitor.wait(timeout=30)
+            monitor.communicate(timeout=30)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <direct.h>
+#include <io.h>
 
 // TZ is taken away instead: the process runs in the zone it was started in already, and the
 // Windows C library (whose mktime and localtime some tests use for their expected values)
@@ -20,4 +22,11 @@ inline int setenv(const char* name, const char* value, int overwrite) {
 
 inline int unsetenv(const char* name) {
     return _putenv_s(name, "");
+}
+
+// A fresh folder from a pattern ending in XXXXXX.
+inline char* mkdtemp(char* pattern) {
+    if (_mktemp_s(pattern, std::strlen(pattern) + 1) != 0)
+        return nullptr;
+    return _mkdir(pattern) == 0 ? pattern : nullptr;
 }

@@ -182,6 +182,7 @@ void CLiveView::BuildForm() {
     connect(saveLog_, &QPushButton::clicked, this, [this] { SaveLog(); });
     connect(logBox_, &QCheckBox::clicked, this, &CLiveView::OnLogClicked);
     connect(browse_, &QPushButton::clicked, this, &CLiveView::OnBrowseLog);
+    connect(chart_, &trend::CTrendWave::ZoomedByMouse, this, &CLiveView::OnChartZoomed);
 }
 
 void CLiveView::ConfigureChart() {
@@ -292,14 +293,26 @@ void CLiveView::AppendReading(const LiveReading& reading) {
                            .arg(trace_.capacity()));
     }
     unsaved_ = true;
-    if (log_.isOpen() && log_.Append(reading, trace_.serial()) != report::LiveLogStatus::Ok) {
-        const std::string text = "Logging to " + log_.path() + " stopped: writing failed.";
-        log_.Close();
-        logBox_->setChecked(false);
-        loggedWholeTrace_ = false;
-        note_->setText(QString::fromStdString(text));
-        // Not inside the link's exchange: after it.
-        QTimer::singleShot(0, this, [this, text] { Report(text); });
+    if (log_.isOpen()) {
+        const report::LiveLogStatus status = log_.Append(reading, trace_.serial());
+        if (status == report::LiveLogStatus::Reopened) {
+            note_->setText(QString::fromStdString("Logging every reading to " + logPath_ + " (" +
+                                                  report::LiveLogStatusText(status) + ")"));
+        } else if (status != report::LiveLogStatus::Ok) {
+            std::string text = "Logging to " + logPath_ + " stopped: ";
+            if (status == report::LiveLogStatus::WriteFailed ||
+                status == report::LiveLogStatus::Damaged)
+                text += log_.lastErrorText() + "; ";
+            else
+                text += "the file was removed or replaced, and what is at its path now: ";
+            text += std::string(report::LiveLogStatusText(status)) + ".";
+            log_.Close();
+            logBox_->setChecked(false);
+            loggedWholeTrace_ = false;
+            note_->setText(QString::fromStdString(text));
+            // Not inside the link's exchange: after it.
+            QTimer::singleShot(0, this, [this, text] { Report(text); });
+        }
     }
     UpdateReadout();
     ScheduleChart();
@@ -313,6 +326,7 @@ void CLiveView::StartNewTrace() {
         QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
     }
     trace_ = report::LiveTrace();
+    zoomed_ = false;
     unsaved_ = false;
     anyDropped_ = false;
     sessionEnded_ = false;
@@ -334,24 +348,48 @@ void CLiveView::BeforeConnect() {
 void CLiveView::OfferToSave(const report::LiveTrace& old, const LogUnits& units) {
     if (!AskOkCancel(kAskSaveBeforeNew))
         return;
-    const auto path = AskSavePath(logPath_);
+    const auto path = AskSavePath(SaveProposal());
     if (!path)
         return;
-    const SafeFileStatus status = report::SaveLiveTrace(old, units, *path);
-    if (status != SafeFileStatus::Ok)
-        Report("Cannot save the live log to " + *path + ": " + SafeFileStatusText(status) + ".");
+    SaveTraceTo(old, units, *path);
 }
 
 bool CLiveView::SaveLog() {
-    const auto path = AskSavePath(logPath_);
+    const auto path = AskSavePath(SaveProposal());
     if (!path)
         return false;
-    const SafeFileStatus status = report::SaveLiveTrace(trace_, units_, *path);
-    if (status != SafeFileStatus::Ok) {
-        Report("Cannot save the live log to " + *path + ": " + SafeFileStatusText(status) + ".");
+    if (!SaveTraceTo(trace_, units_, *path))
+        return false;
+    unsaved_ = false;
+    return true;
+}
+
+std::string CLiveView::SaveProposal() const {
+    // Never the running log: a save there would replace it.
+    if (!log_.isOpen() || logPath_.empty())
+        return logPath_;
+    const size_t slash = logPath_.rfind('/');
+    const size_t dot = logPath_.rfind('.');
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)
+            ? logPath_.substr(0, dot)
+            : logPath_;
+    return stem + "-trace.csv";
+}
+
+bool CLiveView::SaveTraceTo(const report::LiveTrace& trace, const LogUnits& units,
+                            const std::string& path) {
+    if (log_.isOpen() && (log_.IsFileAt(path) || path == logPath_)) {
+        Report("Cannot save the live log to " + path +
+               ": it is the file that \"Log to file\" is writing every reading to; saving there "
+               "would replace the running log. Choose another file.");
         return false;
     }
-    unsaved_ = false;
+    const SafeFileStatus status = report::SaveLiveTrace(trace, units, path);
+    if (status != SafeFileStatus::Ok) {
+        Report("Cannot save the live log to " + path + ": " + SafeFileStatusText(status) + ".");
+        return false;
+    }
     return true;
 }
 
@@ -368,6 +406,9 @@ void CLiveView::showEvent(QShowEvent* event) {
 }
 
 void CLiveView::ScheduleChart() {
+    // A zoomed or panned chart is left alone until the operator restores it.
+    if (zoomed_)
+        return;
     if (!isVisible()) {
         chartStale_ = true;
         return;
@@ -379,6 +420,8 @@ void CLiveView::ScheduleChart() {
 void CLiveView::RefreshChart() {
     chartTimer_->stop();
     chartStale_ = false;
+    if (zoomed_)
+        return;
     trend::CTrendWave& chart = *chart_;
     const auto window = report::LiveWindowAt(window_->currentIndex());
     const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);
@@ -504,13 +547,28 @@ void CLiveView::UpdateReadout() {
 // ---- The operator's controls ----------------------------------------------------------------
 
 void CLiveView::OnWindowChosen(int) {
+    zoomed_ = false;
     RefreshChart();
 }
 
 void CLiveView::OnFollowClicked(bool checked) {
     if (checked)
         end_.reset();
+    zoomed_ = false;
     RefreshChart();
+}
+
+void CLiveView::OnChartZoomed() {
+    if (trace_.empty())
+        return;
+    // The chart stays as the operator left it while readings come in: a zoom while following
+    // stops following where the view ends now.
+    if (following()) {
+        end_ = feed_.times.empty() ? trace_.LastTime() : std::optional<int64_t>(feed_.span.to);
+        follow_->setChecked(false);
+    }
+    zoomed_ = true;
+    chartTimer_->stop();
 }
 
 void CLiveView::OnTimeBarMoved(int value) {
@@ -522,6 +580,7 @@ void CLiveView::OnTimeBarMoved(int value) {
     // Looking back: the window stays where the operator put it until "Follow" is ticked.
     end_ = *first + value;
     follow_->setChecked(false);
+    zoomed_ = false;
     RefreshChart();
 }
 
@@ -597,6 +656,7 @@ void CLiveView::ApplySettings(const LiveViewSettings& s) {
         switches_[k]->setChecked((mask & (1 << k)) != 0);
     logPath_ = s.logPath;
     logEdit_->setText(QString::fromStdString(logPath_));
+    zoomed_ = false;
     log_.Close();
     logBox_->setChecked(false);
     if (s.logToFile && !logPath_.empty()) {

@@ -86,12 +86,16 @@ public:
 
     // "Save Log...": asks for a path and writes the trace there; false when cancelled or failed.
     bool SaveLog();
-    // Redraws the chart from the trace now (otherwise it happens when the event loop is idle).
+    // Redraws the chart from the trace now (otherwise it happens when the event loop is idle);
+    // nothing while the operator's zoom or pan holds the chart.
     void RefreshChart();
 
     const report::LiveTrace& trace() const { return trace_; }
     const LogUnits& units() const { return units_; }
     bool following() const;
+    // The operator zoomed or panned the chart with the mouse: it stays so, while readings
+    // still come in, until "Follow" is ticked, a window chosen or the time bar moved.
+    bool zoomed() const { return zoomed_; }
     bool unsaved() const { return unsaved_; }
     // The controls, for tests.
     trend::CTrendWave* chart() const { return chart_; }
@@ -110,11 +114,17 @@ private:
     void AppendReading(const LiveReading& reading);
     void StartNewTrace();
     void OfferToSave(const report::LiveTrace& old, const LogUnits& units);
+    // The path the save dialog proposes: the log's path, or one beside it while logging there.
+    std::string SaveProposal() const;
+    // Saves a trace as CSV; refuses the running log's file and reports failures.
+    bool SaveTraceTo(const report::LiveTrace& trace, const LogUnits& units,
+                     const std::string& path);
     void ScheduleChart();
     void UpdateTimeBar();
     void UpdateReadout();
     void OnWindowChosen(int index);
     void OnFollowClicked(bool checked);
+    void OnChartZoomed();
     void OnTimeBarMoved(int value);
     void OnSwitchClicked(size_t k, bool checked);
     void OnLogClicked(bool checked);
@@ -153,6 +163,7 @@ private:
     std::optional<int64_t> end_;
     bool updatingBar_ = false;
     bool chartStale_ = false;
+    bool zoomed_ = false;
 
     trend::CTrendWave* chart_ = nullptr;
     QComboBox* window_ = nullptr;

@@ -17,15 +17,20 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace velmora::app {
 namespace {
@@ -155,12 +160,16 @@ protected:
     std::vector<std::string> questions;
     bool answer = false;
     std::optional<std::string> savePath;
+    std::vector<std::string> proposals;
     std::vector<std::string> errors;
     Views views{live::LiveViewDialogs{[this](const std::string& q) {
                                           questions.push_back(q);
                                           return answer;
                                       },
-                                      [this](const std::string&) { return savePath; },
+                                      [this](const std::string& initial) {
+                                          proposals.push_back(initial);
+                                          return savePath;
+                                      },
                                       [this](const std::string& e) { errors.push_back(e); },
                                       {}}};
     std::unique_ptr<CMainFrame> frame;
@@ -365,6 +374,123 @@ TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("not a live log"), std::string::npos);
     EXPECT_EQ(ReadFile(notes), "keep me\n");
+}
+
+// Lets the view's delayed redraw (a timer of real time) happen.
+void Settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 150)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The mouse wheel over the middle of the chart's plot: zooms the time axis there.
+void WheelOnPlot(trend::CTrendWave& chart, int notches) {
+    const trend::TrendState& s = chart.State();
+    const QPointF local((s.plotRect.left + s.plotRect.right) / 2, s.plotRect.top + 20);
+    QWheelEvent event(local, chart.mapToGlobal(local), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &event);
+}
+
+// A zoomed Live chart stays as the operator left it while readings come in, with Follow on or
+// off, until Follow is ticked (or a window chosen, or the time bar moved).
+TEST_F(LiveViewTest, ZoomOnTheChartIsKeptAcrossNewReadings) {
+    frame->ExecuteCommand(id::kShowLiveView);
+    live::CLiveView* view = views.view;
+    frame->ExecuteCommand(id::kConnect);
+    view->windowBox()->setCurrentIndex(static_cast<int>(report::LiveWindow::Last10Min));
+    Run(15 * kMinuteMs);
+    view->followBox()->click(); // following, redrawn
+    Settle();
+    trend::CTrendWave& chart = *view->chart();
+    for (const bool follow : {true, false}) {
+        SCOPED_TRACE(follow ? "following" : "looking back");
+        if (!follow) {
+            QScrollBar* bar = view->timeBar();
+            ASSERT_TRUE(bar->isEnabled());
+            bar->setValue(bar->maximum() - 120);
+            ASSERT_FALSE(view->following());
+        }
+        const int fullSpan = chart.State().span;
+        WheelOnPlot(chart, 2);
+        EXPECT_FALSE(view->following());
+        const trend::TrendState zoomedState = chart.State();
+        ASSERT_LT(zoomedState.span, fullSpan);
+        const report::LiveSpan shown = view->lastFeed().span;
+        const size_t readings = view->trace().readingCount();
+
+        for (int i = 0; i < 5; ++i) {
+            Run(2 * kSecondMs);
+            Settle();
+        }
+        view->RefreshChart();
+        EXPECT_GT(view->trace().readingCount(), readings); // readings still arrive
+        EXPECT_EQ(chart.State().span, zoomedState.span);
+        EXPECT_EQ(chart.State().scrollPosition, zoomedState.scrollPosition);
+        EXPECT_EQ(chart.State().sampleCount, zoomedState.sampleCount);
+        EXPECT_EQ(view->lastFeed().span, shown);
+
+        // Follow restores the whole window, at the newest reading.
+        view->followBox()->click();
+        Settle();
+        EXPECT_TRUE(view->following());
+        EXPECT_EQ(view->lastFeed().span.to, *view->trace().LastTime());
+        EXPECT_EQ(chart.State().span, chart.State().sampleCount - 1);
+    }
+}
+
+// "Save Log..." onto the file being logged to would replace the running log (and the program
+// would write on into the deleted file): it is refused with the reason, and the dialog proposes
+// another file. A log removed under the view is started again at its path, and the tab says so.
+TEST_F(LiveViewTest, SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgain) {
+    frame->ExecuteCommand(id::kShowLiveView);
+    live::CLiveView* view = views.view;
+    const std::string logPath = dir.filePath("livelog.csv").toStdString();
+    savePath = logPath;
+    view->logBox()->click();
+    ASSERT_TRUE(view->logBox()->isChecked());
+    frame->ExecuteCommand(id::kConnect);
+    Run(30 * kSecondMs);
+    const std::string logged = ReadFile(logPath);
+    ASSERT_GT(logged.size(), 30u * 50u);
+
+    proposals.clear();
+    EXPECT_FALSE(view->SaveLog());
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0], dir.filePath("livelog-trace.csv").toStdString());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot save the live log to " + logPath +
+                             ": it is the file that \"Log to file\" is writing every reading "
+                             "to; saving there would replace the running log. Choose another "
+                             "file.");
+    EXPECT_EQ(ReadFile(logPath), logged);
+    EXPECT_TRUE(view->unsaved());
+    // Through a link to it, too.
+    const std::string link = dir.filePath("link.csv").toStdString();
+    ASSERT_EQ(::symlink(logPath.c_str(), link.c_str()), 0);
+    savePath = link;
+    EXPECT_FALSE(view->SaveLog());
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(ReadFile(logPath), logged);
+    Run(5 * kSecondMs);
+    EXPECT_GT(ReadFile(logPath).size(), logged.size());
+
+    // Removed under the view: the next reading starts the log again at its path.
+    ASSERT_EQ(::unlink(logPath.c_str()), 0);
+    Run(3 * kSecondMs);
+    EXPECT_TRUE(view->logBox()->isChecked());
+    const std::string fresh = ReadFile(logPath);
+    EXPECT_EQ(fresh.substr(0, fresh.find('\n')), ReadingLogHeader(LogUnits{}));
+    EXPECT_GE(std::count(fresh.begin(), fresh.end(), '\n'), 3);
+    EXPECT_NE(view->noteLabel()->text().indexOf(QStringLiteral("removed or replaced")), -1)
+        << view->noteLabel()->text().toStdString();
+    EXPECT_EQ(errors.size(), 2u);
+
+    // Elsewhere the trace is saved.
+    savePath = dir.filePath("saved.csv").toStdString();
+    EXPECT_TRUE(view->SaveLog());
+    EXPECT_FALSE(view->unsaved());
 }
 
 } // namespace

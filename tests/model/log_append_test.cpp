@@ -1,0 +1,116 @@
+// Appending lines to a log: a write that fails or stops short is cut back out of the file, so
+// no half line stays for the next one to be glued to; a path that no longer names the open
+// file is noticed.
+#include "model/log_append.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit low = old_;
+        low.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    bool ok_ = false;
+};
+
+class LogAppendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("velmora-log-append-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    static int OpenForAppend(const std::string& path) {
+        return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LogAppendTest, AShortWriteIsCutBackAndTheNextLineStartsClean) {
+    const std::string path = Path("log.csv");
+    LogAppender log;
+    log.Adopt(OpenForAppend(path), path);
+    ASSERT_TRUE(log.isOpen());
+    const std::string line(40, 'a');
+    ASSERT_EQ(log.Append(line + "\n"), LogAppendResult::Written);
+    ASSERT_EQ(log.Append(line + "\n"), LogAppendResult::Written);
+    {
+        // 20 bytes of the next line fit: the write stops short, then fails.
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.ok());
+        EXPECT_EQ(log.Append(std::string(40, 'b') + "\n"), LogAppendResult::Failed);
+        EXPECT_EQ(log.lastError(), EFBIG);
+        EXPECT_EQ(Text(path), line + "\n" + line + "\n");
+    }
+    ASSERT_EQ(log.Append("c\n"), LogAppendResult::Written);
+    EXPECT_EQ(Text(path), line + "\n" + line + "\nc\n");
+}
+
+TEST_F(LogAppendTest, AFullDeviceFailsWithItsReason) {
+    LogAppender log;
+    log.Adopt(::open("/dev/full", O_WRONLY | O_APPEND | O_CLOEXEC), "/dev/full");
+    ASSERT_TRUE(log.isOpen());
+    EXPECT_EQ(log.Append("line\n"), LogAppendResult::Failed);
+    EXPECT_EQ(log.lastError(), ENOSPC);
+    EXPECT_EQ(log.lastErrorText(), "No space left on device");
+}
+
+TEST_F(LogAppendTest, APathThatNoLongerNamesTheOpenFileIsNoticed) {
+    const std::string path = Path("log.csv");
+    LogAppender log;
+    log.Adopt(OpenForAppend(path), path);
+    EXPECT_TRUE(log.StillAtPath());
+    fs::create_symlink(path, Path("link.csv"));
+    fs::create_hard_link(path, Path("hard.csv"));
+    EXPECT_TRUE(log.IsFileAt(Path("link.csv")));
+    EXPECT_TRUE(log.IsFileAt(Path("hard.csv")));
+    std::ofstream(Path("other.csv")) << "x\n";
+    EXPECT_FALSE(log.IsFileAt(Path("other.csv")));
+    EXPECT_FALSE(log.IsFileAt(Path("missing.csv")));
+
+    fs::rename(path, Path("log.csv.1")); // rotated away
+    EXPECT_FALSE(log.StillAtPath());
+    fs::rename(Path("log.csv.1"), path);
+    EXPECT_TRUE(log.StillAtPath());
+    fs::rename(Path("other.csv"), path); // replaced
+    EXPECT_FALSE(log.StillAtPath());
+    fs::remove(path); // removed
+    EXPECT_FALSE(log.StillAtPath());
+    log.Close();
+    EXPECT_FALSE(log.IsFileAt(Path("hard.csv")));
+}
+
+} // namespace
+} // namespace velmora
