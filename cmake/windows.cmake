@@ -4,6 +4,9 @@
 # (Qt) is not part of it.
 # The C library's printf family as C99 has it (%zu, %lld), not as the system's msvcrt.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
+# Windows 10's API (the HTTP library's sockets need Windows 8 or later); windows.h without its
+# min and max macros, which would break std::min and std::max.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX)
 
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
@@ -33,7 +36,7 @@ include(GoogleTest)
 set(VELMORA_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 file(MAKE_DIRECTORY ${VELMORA_TEST_OUTPUT_DIR})
 
-foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/cli
+foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor src/cli
                tests/windows)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
     add_subdirectory(${folder})

@@ -1,11 +1,8 @@
 #include "mqtt_options.h"
 
-#include <cerrno>
+#include "model/file_access.h"
+
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velmora::monitor {
 
@@ -70,35 +67,25 @@ bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std
 
 bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::string& error) {
     const std::string what = "cannot read the MQTT password file " + path + ": ";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        error = what + std::strerror(errno);
+    const OpenedFile file = OpenForReading(path);
+    if (file.kind == OpenedKind::Failed) {
+        error = what + file.error;
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (file.kind != OpenedKind::RegularFile) {
         error = what + "it is not a regular file";
         return false;
     }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = what + std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > kMaxMqttPasswordLength + 2)
-            break;
+    // A little more than the longest password, to tell a longer file.
+    std::string text(kMaxMqttPasswordLength + 3, '\0');
+    size_t got = 0;
+    const bool read = ReadUpTo(file.fd, text.data(), text.size(), got);
+    CloseFile(file.fd);
+    if (!read) {
+        error = what + LastErrorText();
+        return false;
     }
-    close(fd);
+    text.resize(got);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     if (text.empty()) {
@@ -123,12 +110,13 @@ bool CheckMqttOptions(const MqttOptions& options, std::string& error) {
         return false;
     }
     if (!options.cafile.empty()) {
-        const int fd = open(options.cafile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            error = "cannot read the MQTT CA file " + options.cafile + ": " + std::strerror(errno);
+        const OpenedFile file = OpenForReading(options.cafile);
+        if (file.kind != OpenedKind::RegularFile) {
+            error = "cannot read the MQTT CA file " + options.cafile + ": " +
+                    (file.kind == OpenedKind::Failed ? file.error : "it is not a regular file");
             return false;
         }
-        close(fd);
+        CloseFile(file.fd);
     }
     return true;
 }

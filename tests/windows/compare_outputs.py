@@ -6,10 +6,14 @@ installed) finds the .xls's compound document sound.
 
 Usage: compare_outputs.py LINUX_VELMORA_CLI WINDOWS_VELMORA_CLI_EXE (WINEPREFIX set)."""
 import os
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
+import urllib.request
 
 LINUX_CLI, WINDOWS_CLI = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
@@ -88,6 +92,26 @@ class CompareTest(unittest.TestCase):
                         with open(out_linux, "rb") as a, open(out_windows, "rb") as b:
                             self.assertEqual(a.read(), b.read())
 
+    def test_a_simulated_download_writes_the_same_record_file(self):
+        out_linux = os.path.join(self.dir.name, "download-linux.VRec")
+        out_windows = os.path.join(self.dir.name, "download-windows.VRec")
+        self.assertEqual(run_linux("--simulate", "download", "-o", out_linux, "--yes")
+                         .returncode, 0)
+        self.assertEqual(run_windows("--simulate", "download", "-o", out_windows, "--yes")
+                         .returncode, 0)
+        with open(out_linux, "rb") as a, open(out_windows, "rb") as b:
+            linux, windows = bytearray(a.read()), bytearray(b.read())
+        self.assertEqual(len(linux), len(windows))
+        # The capture time, the time the clock was set and the recording's start follow the
+        # PC's clock, which moved on between the two downloads: a few seconds apart, and the
+        # rest of the file the same bytes.
+        for offset in (4, 74, 79):
+            a = struct.unpack_from("<I", linux, offset)[0]
+            b = struct.unpack_from("<I", windows, offset)[0]
+            self.assertLess(abs(a - b), 120, offset)
+            linux[offset:offset + 4] = windows[offset:offset + 4]
+        self.assertEqual(linux, windows)
+
     def assert_sound_compound_file(self, path):
         try:
             import olefile
@@ -107,6 +131,50 @@ class CompareTest(unittest.TestCase):
                 self.assertEqual(linux.returncode, windows.returncode)
                 self.assertNotEqual(windows.returncode, 0)
                 self.assertTrue(windows.stderr.strip(), "a reason on standard error")
+
+
+class MonitorTest(unittest.TestCase):
+    def test_the_monitor_serves_metrics_of_three_simulated_instruments(self):
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        monitor = subprocess.Popen(
+            ["wine", WINDOWS_CLI, "--simulate=3", "monitor", "--interval", "1", "--listen",
+             f"127.0.0.1:{port}"], env=ENV, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE)
+        try:
+            text = ""
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                try:
+                    with urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics",
+                                                timeout=5) as answer:
+                        text = answer.read().decode()
+                    if text.count("velmora_up{") == 3 and "velmora_temperature_celsius{" in text:
+                        break
+                except OSError:
+                    pass
+                time.sleep(0.5)
+            self.assertEqual(text.count("velmora_up{"), 3, text)
+            self.assertEqual(
+                len([line for line in text.splitlines() if line.startswith("velmora_up{")
+                     and line.endswith(" 1")]), 3, text)
+            # The simulator's console: instrument 2 leaves its port and is reported down.
+            monitor.stdin.write(b"unplug 2\n")
+            monitor.stdin.flush()
+            down = False
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and not down:
+                time.sleep(0.5)
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/metrics",
+                                            timeout=5) as answer:
+                    lines = answer.read().decode().splitlines()
+                down = any(line.startswith("velmora_up{") and line.endswith(" 0")
+                           for line in lines)
+            self.assertTrue(down, "instrument 2 down after unplug 2")
+        finally:
+            monitor.kill()
+            monitor.wait(timeout=30)
 
 
 if __name__ == "__main__":
