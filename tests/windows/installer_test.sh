@@ -56,7 +56,11 @@ esac
 
 # With /ADDTOPATH.
 wine "$installer" /S /ADDTOPATH || fail "the silent install failed"
-for program in velmora-cli.exe velmora-cli-export.exe Uninstall.exe; do
+programs=(velmora-cli.exe velmora-cli-export.exe Uninstall.exe)
+if [ -f "$windows_build/src/cli/velmora-cli-monitor.exe" ]; then
+  programs+=(velmora-cli-monitor.exe)
+fi
+for program in "${programs[@]}"; do
   [ -f "$folder/$program" ] || fail "not installed: $program"
 done
 entry=$(wine reg query "$uninstall_key" /reg:64 | tr -d '\r')
