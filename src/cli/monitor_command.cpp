@@ -54,7 +54,8 @@ void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
         ->group("MQTT options");
     command
         ->add_option("--mqtt-cafile", options.mqttCafile,
-                     "CA certificate of the broker: connect with TLS")
+                     "CA certificate of the broker: connect with TLS (not in the Windows build, "
+                     "whose MQTT client has no TLS)")
         ->type_name("FILE")
         ->needs(mqtt)
         ->group("MQTT options");

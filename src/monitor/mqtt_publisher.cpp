@@ -95,7 +95,10 @@ bool MqttPublisher::Start(std::string& error) {
     if (rc == MOSQ_ERR_SUCCESS && !options_.cafile.empty())
         rc = mosquitto_tls_set(mosq_, options_.cafile.c_str(), nullptr, nullptr, nullptr, nullptr);
     if (rc != MOSQ_ERR_SUCCESS) {
-        error = "cannot set up the MQTT client: " + StatusText(rc, errno);
+        error = "cannot set up the MQTT client: " +
+                (rc == MOSQ_ERR_NOT_SUPPORTED && !options_.cafile.empty()
+                     ? std::string("TLS (--mqtt-cafile) is not available in this build")
+                     : StatusText(rc, errno));
         mosquitto_destroy(mosq_);
         mosq_ = nullptr;
         return false;
