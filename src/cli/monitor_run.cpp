@@ -203,6 +203,10 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
             return true;
         });
     }
+#else
+    // No plug events here: the device list is read at every poll instead.
+    if (bus == nullptr)
+        poller.SetRescanPeriodMs(0);
 #endif
     // Lines typed into a simulated monitor: unplug N, plug N, status-code N C...
     if (bus != nullptr) {

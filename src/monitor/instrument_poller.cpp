@@ -271,7 +271,7 @@ void InstrumentPoller::PollOne(size_t i) {
 
 void InstrumentPoller::PollAll() {
     polled_.clear();
-    if (needRescan_ || clock_.NowMs() - lastRescanMs_ >= kRescanPeriodMs)
+    if (needRescan_ || clock_.NowMs() - lastRescanMs_ >= rescanPeriodMs_)
         Rescan();
     for (size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = *entries_[i];

@@ -50,6 +50,9 @@ public:
     void PollAll();
     // Closes every device (their locks go with them); the snapshots stay as they are.
     void CloseAll();
+    // How often the device list is read when nothing asks for it (kRescanPeriodMs unless set):
+    // where no plug events come, at every poll, so that a new instrument is found at once.
+    void SetRescanPeriodMs(int64_t periodMs) { rescanPeriodMs_ = periodMs; }
 
     // The instruments in the order they were first seen.
     size_t count() const { return entries_.size(); }
@@ -90,6 +93,7 @@ private:
     std::map<std::string, std::string> problems_;
     bool needRescan_ = true;
     int64_t lastRescanMs_ = 0;
+    int64_t rescanPeriodMs_ = kRescanPeriodMs;
 };
 
 // "ZQ40012345 (port usb:1-1.4:if0:10c4:82cd)": how the events name an instrument.

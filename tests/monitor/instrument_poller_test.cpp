@@ -124,6 +124,29 @@ TEST_F(PollerTest, AnInstrumentGoneWithoutAnEventIsFoundUnpluggedAtTheNextPoll) 
     EXPECT_TRUE(poller.snapshot(1).up);
 }
 
+// Where no plug events come (Windows), the device list is read at every poll: an instrument
+// plugged in is up at the next poll, not a minute later.
+TEST_F(PollerTest, WithoutPlugEventsANewInstrumentIsFoundAtTheNextPollWhenAsked) {
+    for (const int64_t period : {kRescanPeriodMs, int64_t{0}}) {
+        SCOPED_TRACE(period);
+        InstrumentPoller own(api, clock);
+        own.SetRescanPeriodMs(period);
+        AttachNumbered(1);
+        api.TakeEvents(); // no event reaches the poller
+        own.PollAll();
+        clock.Advance(1000);
+        const size_t before = own.count();
+        sim::InstrumentConfig config = sim::NumberedInstrumentConfig(2);
+        config.keepReports = false;
+        api.Attach(config);
+        api.TakeEvents();
+        own.PollAll();
+        clock.Advance(1000);
+        EXPECT_EQ(own.count(), period == 0 ? before + 1 : before);
+        own.CloseAll();
+    }
+}
+
 TEST_F(PollerTest, AStatusCodeLeavesTheQuantitiesAbsentAndAlarmsFollowTheLimits) {
     AttachNumbered(1);
     Poll();
