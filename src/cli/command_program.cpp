@@ -1,6 +1,8 @@
 #include "command_program.h"
 #include "command_program_platform.h"
 
+#include "model/file_access.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -60,11 +62,11 @@ std::optional<std::string> FindCommandProgram(const std::string& program,
                                               const std::string& relativeDir) {
     if (toolPath.empty())
         return std::nullopt;
-    const std::filesystem::path folder = std::filesystem::path(toolPath).parent_path();
+    const std::filesystem::path folder = Utf8Path(toolPath).parent_path();
     for (const std::filesystem::path& candidate :
          {folder / (program + kProgramSuffix), folder / relativeDir / (program + kProgramSuffix)}) {
         if (IsExecutableFile(candidate))
-            return candidate.lexically_normal().string();
+            return Utf8Of(candidate.lexically_normal());
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include "command_ids.h"
 
+#include "model/file_access.h"
 #include "model/record_file.h"
 
 #include <filesystem>
@@ -10,9 +11,8 @@
 namespace velmora {
 
 bool InstrumentLink::SaveRecordingAs() {
-    const std::string initial = !frame.recordPath.empty()
-                                    ? frame.recordPath
-                                    : (std::filesystem::path(frame.recDir) / "Untitled").string();
+    const std::string initial =
+        !frame.recordPath.empty() ? frame.recordPath : Utf8Of(Utf8Path(frame.recDir) / "Untitled");
     // The operator waited for the download: leaving the save dialog without a path is asked
     // about, and Cancel returns to the dialog.
     std::optional<std::string> path = ports_.dialogs.AskSavePath(initial);

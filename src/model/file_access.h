@@ -74,6 +74,12 @@ inline std::filesystem::path Utf8Path(const std::string& path) {
         std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
 }
 
+// A path's name as UTF-8 (the inverse of Utf8Path).
+inline std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // The text of the last error of the C library or the system, as the operator reads it.
 std::string LastErrorText();
 
