@@ -82,16 +82,29 @@ int RunCommandProgram(const std::string& program, const std::vector<std::string>
     std::cout.flush();
     std::cerr.flush();
 
+    // The program ends with velmora-cli, however that ends (as on Linux, where it takes
+    // velmora-cli's place): it runs in a job that is killed when its last handle, ours, closes.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const std::wstring file = Widen(*path);
-    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(file.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &process)) {
         err << "velmora-cli: " << *path << " cannot be run: " << WindowsErrorText(GetLastError())
             << "\n";
+        if (job != nullptr)
+            CloseHandle(job);
         return 1;
     }
+    if (job != nullptr)
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     SetConsoleCtrlHandler(WaitForTheProgram, TRUE);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
@@ -99,6 +112,8 @@ int RunCommandProgram(const std::string& program, const std::vector<std::string>
         status = 1;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    if (job != nullptr)
+        CloseHandle(job);
     SetConsoleCtrlHandler(WaitForTheProgram, FALSE);
     return static_cast<int>(status);
 }
