@@ -13,6 +13,15 @@
 
 namespace velmora::monitor {
 
+// The slot of the poll grid after `slot`, once a poll has ended at `now`: slots missed by a
+// long poll are skipped, not caught up.
+inline int64_t NextPollSlot(int64_t slot, int64_t now, int64_t intervalMs) {
+    slot += intervalMs;
+    if (slot <= now)
+        slot += ((now - slot) / intervalMs + 1) * intervalMs;
+    return slot;
+}
+
 class MonitorLoop {
 public:
     // `cycle` runs one poll with its hand-over.

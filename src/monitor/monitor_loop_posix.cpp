@@ -106,11 +106,7 @@ uint64_t MonitorLoop::Run() {
     while (!stop) {
         cycle_();
         ++polls;
-        // The next slot of the grid; slots missed by a long poll are skipped, not caught up.
-        const int64_t after = clock_.NowMs();
-        next += intervalMs_;
-        if (next <= after)
-            next += ((after - next) / intervalMs_ + 1) * intervalMs_;
+        next = NextPollSlot(next, clock_.NowMs(), intervalMs_);
         while (!stop) {
             int64_t now = clock_.NowMs();
             if (now >= nextTask) {
