@@ -1,7 +1,7 @@
 # The Windows build (cross-built with MinGW-w64, see cmake/toolchains/mingw-w64-x86_64.cmake):
 # the plain C++ libraries, velmora-cli with its programs, and their tests, which CTest runs
 # under Wine. The libraries come from scripts/windows/bootstrap's cache; the desktop program
-# (Qt) is not part of it.
+# (Qt) is built when scripts/windows/build-qt has put Qt there too.
 # The C library's printf family as C99 has it (%zu, %lld), not as the system's msvcrt.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 # Windows 10's API (the HTTP library's sockets need Windows 8 or later); windows.h without its
@@ -36,9 +36,44 @@ include(GoogleTest)
 set(VELMORA_TEST_OUTPUT_DIR ${CMAKE_BINARY_DIR}/test-output)
 file(MAKE_DIRECTORY ${VELMORA_TEST_OUTPUT_DIR})
 
-foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor src/cli
-               tests/windows)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
-    add_subdirectory(${folder})
+# The desktop program and its Qt-dependent tests, when Qt for Windows is in the cache
+# (scripts/windows/build-qt). Its moc, rcc and uic are the host's own Qt tools of the same
+# version.
+set(QT_HOST_PATH /usr CACHE PATH "The host's Qt, whose tools run during the build")
+set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "The host Qt's CMake files")
+find_package(Qt6 QUIET COMPONENTS Core Gui Widgets Test)
+set(VELMORA_DESKTOP_FOLDERS "")
+if(Qt6Widgets_FOUND AND Qt6Test_FOUND)
+  message(STATUS "Qt ${Qt6_VERSION} for Windows: building the desktop program velmora.exe")
+  set(VELMORA_DESKTOP_FOLDERS src/controls/trend src/controls/editlist src/views/meter
+      src/views/record src/views/live src/dialogs src/app tests/support)
+else()
+  message(STATUS "No Qt for Windows in ${VELMORA_MINGW_CACHE}: the desktop program is not "
+                 "built (scripts/windows/build-qt builds Qt)")
+endif()
+
+# Puts beside a Qt program what it loads at run time: Qt's DLLs, winpthread's (which they
+# import), and the platform plugins (windows for the screen, offscreen for the tests) in
+# platforms/. Runs after the link and before the test discovery that runs the program.
+function(velmora_deploy_qt target)
+  set(dir $<TARGET_FILE_DIR:${target}>)
+  set(dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>)
+  if(TARGET Qt6::Test)
+    list(APPEND dlls $<TARGET_FILE:Qt6::Test>)
   endif()
+  get_filename_component(qt_bin "${Qt6_DIR}/../../../bin" ABSOLUTE)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${qt_bin}/libwinpthread-1.dll ${dir}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/platforms
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different
+            $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+            $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin> ${dir}/platforms
+    VERBATIM)
+endfunction()
+
+# The Qt folders come before src/cli, whose chart program is built when the Record view's chart
+# is.
+foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor
+               ${VELMORA_DESKTOP_FOLDERS} src/cli tests/windows)
+  add_subdirectory(${folder})
 endforeach()

@@ -5,6 +5,9 @@
 ;   VERSION      the project's version (from the top CMakeLists.txt), e.g. 0.1
 ;   PROGRAM_DIR  the folder of the (stripped) programs to install
 ;   OUT_FILE     the installer to write
+;   DESKTOP      defined when PROGRAM_DIR also holds the desktop program velmora.exe with Qt's
+;                DLLs, its platform plugin, the chart program and the manual: it is installed
+;                with a Start menu shortcut, its icon, and the .VRec file type opening in it
 ; Silent install:    velmora-<version>-setup.exe /S [/ADDTOPATH] [/D=C:\other\folder]
 ; Silent uninstall:  "C:\Program Files\Velmora\Uninstall.exe" /S
 
@@ -34,6 +37,11 @@ ManifestDPIAware true
 ; Set in the uninstall entry when this installer added the folder to PATH, so that the
 ; uninstaller takes out what was put in and nothing else.
 !define ADDED_TO_PATH "VelmoraAddedToPath"
+; The record files' type: .VRec names it, it names the program that opens them.
+!define RECORD_EXT ".VRec"
+!define RECORD_PROGID "Velmora.RecordFile"
+!define CLASSES "Software\Classes"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
@@ -132,6 +140,40 @@ Section "Velmora programs" SecPrograms
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
+!ifdef DESKTOP
+Section "Desktop program" SecDesktop
+  SectionIn RO
+  SetOutPath "$INSTDIR"
+  File "${PROGRAM_DIR}/velmora.exe"
+  File "${PROGRAM_DIR}/velmora-cli-chart.exe"
+  File "${PROGRAM_DIR}/Qt6Core.dll"
+  File "${PROGRAM_DIR}/Qt6Gui.dll"
+  File "${PROGRAM_DIR}/Qt6Widgets.dll"
+  File "${PROGRAM_DIR}/libwinpthread-1.dll"
+  File "${PROGRAM_DIR}/record.ico"
+  SetOutPath "$INSTDIR\platforms"
+  File "${PROGRAM_DIR}/platforms/qwindows.dll"
+  SetOutPath "$INSTDIR\manual"
+  File /r "${PROGRAM_DIR}/manual/*.*"
+  SetOutPath "$INSTDIR"
+
+  ; For every user of the machine, as the programs themselves are.
+  SetShellVarContext all
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\velmora.exe" "" "$INSTDIR\velmora.exe" 0 \
+    SW_SHOWNORMAL "" "${PRODUCT}"
+
+  WriteRegStr HKLM "${CLASSES}\${RECORD_EXT}" "" "${RECORD_PROGID}"
+  WriteRegStr HKLM "${CLASSES}\${RECORD_EXT}\OpenWithProgids" "${RECORD_PROGID}" ""
+  WriteRegStr HKLM "${CLASSES}\${RECORD_PROGID}" "" "Velmora record file"
+  WriteRegStr HKLM "${CLASSES}\${RECORD_PROGID}\DefaultIcon" "" "$INSTDIR\record.ico"
+  WriteRegStr HKLM "${CLASSES}\${RECORD_PROGID}\shell\open\command" "" \
+    '"$INSTDIR\velmora.exe" "%1"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\velmora.exe,0"
+  ; Explorer shows the new icons and the program that opens the files.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
+SectionEnd
+!endif
+
 Section /o "Add to PATH (velmora-cli in every console)" SecPath
   ReadRegStr $R0 HKLM "${ENVIRONMENT_KEY}" "Path"
   StrCpy $R1 "$INSTDIR"
@@ -202,6 +244,29 @@ Section "Uninstall"
   Delete "$INSTDIR\velmora-cli.exe"
   Delete "$INSTDIR\velmora-cli-export.exe"
   Delete "$INSTDIR\velmora-cli-monitor.exe"
+  ; The desktop program, when it was installed.
+  Delete "$INSTDIR\velmora.exe"
+  Delete "$INSTDIR\velmora-cli-chart.exe"
+  Delete "$INSTDIR\Qt6Core.dll"
+  Delete "$INSTDIR\Qt6Gui.dll"
+  Delete "$INSTDIR\Qt6Widgets.dll"
+  Delete "$INSTDIR\libwinpthread-1.dll"
+  Delete "$INSTDIR\record.ico"
+  Delete "$INSTDIR\platforms\qwindows.dll"
+  RMDir "$INSTDIR\platforms"
+  RMDir /r "$INSTDIR\manual"
+  SetShellVarContext all
+  Delete "${SHORTCUT}"
+  ; The file type only while it is still this program's: another program may have taken .VRec.
+  ReadRegStr $0 HKLM "${CLASSES}\${RECORD_EXT}" ""
+  ${If} $0 == "${RECORD_PROGID}"
+    DeleteRegValue HKLM "${CLASSES}\${RECORD_EXT}" ""
+  ${EndIf}
+  DeleteRegValue HKLM "${CLASSES}\${RECORD_EXT}\OpenWithProgids" "${RECORD_PROGID}"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\${RECORD_EXT}\OpenWithProgids"
+  DeleteRegKey /ifempty HKLM "${CLASSES}\${RECORD_EXT}"
+  DeleteRegKey HKLM "${CLASSES}\${RECORD_PROGID}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

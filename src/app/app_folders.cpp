@@ -1,9 +1,8 @@
 #include "app_folders.h"
 
-#include <cstdio>
-#include <fcntl.h>
+#include "model/file_access.h"
+
 #include <filesystem>
-#include <unistd.h>
 
 namespace velmora::app {
 
@@ -18,32 +17,19 @@ std::string AppDirOfProgram(const std::string& programPath) {
     return programPath.substr(0, slash);
 }
 
-bool FolderIsWritable(const std::string& folder) {
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return false;
-    std::string probe = (fs::path(folder) / ".velmora-write-XXXXXX").string();
-    const int fd = mkstemp(probe.data());
-    if (fd < 0)
-        return false;
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-}
-
 namespace {
 
 // The REC folder inside `parent`, created when nothing of that name exists; empty when it
 // cannot be used.
 std::string UsableRecFolder(const std::string& parent) {
-    const fs::path rec = parent == "/" ? fs::path("/") / kRecFolderName
-                                       : fs::path(parent) / kRecFolderName;
+    const fs::path rec =
+        parent == "/" ? fs::path("/") / kRecFolderName : Utf8Path(parent) / kRecFolderName;
     std::error_code ec;
     if (!fs::exists(rec, ec))
         fs::create_directories(rec, ec);
-    if (!FolderIsWritable(rec.string()))
+    if (!FolderIsWritable(Utf8Of(rec)))
         return {};
-    return rec.string();
+    return Utf8Of(rec);
 }
 
 } // namespace
@@ -57,18 +43,18 @@ AppFolders ChooseFolders(const std::string& programPath, const std::string& perU
     folders.perUser = true;
     folders.recDir = UsableRecFolder(perUserDataDir);
     if (folders.recDir.empty()) // nothing usable: file dialogs then start elsewhere
-        folders.recDir = (fs::path(perUserDataDir) / kRecFolderName).string();
+        folders.recDir = Utf8Of(Utf8Path(perUserDataDir) / kRecFolderName);
     return folders;
 }
 
 std::optional<std::string> FindHelpFile(const std::string& appDir) {
-    const std::filesystem::path dir(appDir);
+    const std::filesystem::path dir = Utf8Path(appDir);
     for (const std::filesystem::path& candidate :
          {dir / "Help.mht", dir / "manual" / "index.html",
           dir / ".." / "share" / "doc" / "velmora" / "manual" / "index.html"}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
-            return candidate.lexically_normal().string();
+            return Utf8Of(candidate.lexically_normal());
     }
     return std::nullopt;
 }

@@ -2,14 +2,15 @@
 // the folders, the instrument backend, the main frame, the Meter view, then a record file named
 // on the command line; writes the settings when the frame has closed.
 #include "app_folders.h"
+#include "device_watcher.h"
 #include "heap_pages.h"
 #include "main_frame.h"
+#include "parent_console.h"
 #include "settings_store.h"
 #include "sim_console_watcher.h"
 #include "startup_options.h"
 
 #include "link/hidapi/hidapi_device_api.h"
-#include "link/hidapi/udev_device_monitor.h"
 #include "link/link_clock.h"
 #include "link/sim/simulated_device_api.h"
 
@@ -25,7 +26,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -91,10 +91,28 @@ std::optional<int> AnswerWithoutWindow(int argc, char** argv) {
     return std::nullopt;
 }
 
+#ifdef _WIN32
+// The arguments in UTF-8, from the wide command line: argv holds them in the ANSI code page,
+// which loses a file name outside it. Qt has taken its own options out of both.
+std::vector<std::string> ProgramArguments(int, char**) {
+    std::vector<std::string> args;
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        args.push_back(arguments[i].toStdString());
+    return args;
+}
+#else
+// The arguments as given: file names are bytes, whatever their encoding.
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace velmora::app;
+    UseParentConsole();
     if (const auto status = AnswerWithoutWindow(argc, argv))
         return *status;
     UseHugeHeapPages();
@@ -102,9 +120,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QLatin1String(kSettingsOrganization));
     QCoreApplication::setApplicationName(QLatin1String(kSettingsApplication));
 
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i]);
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     std::string error;
     const auto options = ParseStartupOptions(args, error);
     if (!options) {
@@ -120,13 +136,13 @@ int main(int argc, char** argv) {
 
     const AppFolders folders = ChooseFolders(
         QCoreApplication::applicationFilePath().toStdString(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString());
 
     SystemLinkClock clock;
     const std::unique_ptr<HidDeviceApi> backend = MakeBackend(options->simulate, clock);
-    std::unique_ptr<UdevDeviceMonitor> monitor;
+    std::unique_ptr<DeviceWatcher> devices;
     if (options->simulate == 0)
-        monitor = std::make_unique<UdevDeviceMonitor>(MonitorSource::Udev);
+        devices = std::make_unique<DeviceWatcher>();
 
     int deviceKind = 0;
     int status = 0;
@@ -136,7 +152,7 @@ int main(int argc, char** argv) {
                          folders.appDir, folders.recDir,
                          nullptr,        nullptr,
                          nullptr,        [&store, &recent] { SaveRecentFiles(store, recent); },
-                         monitor.get()};
+                         devices.get()};
         CMainFrame frame(std::move(setup));
         WriteApplicationLook(store);
         frame.show();

@@ -6,6 +6,7 @@
 #include "command_table.h"
 #include "command_tool_tip.h"
 #include "device_status_pane.h"
+#include "device_watcher.h"
 #include "frame_commands.h"
 #include "frame_ports.h"
 #include "menu_prompt.h"
@@ -15,7 +16,6 @@
 #include "dialogs/message_box_port.h"
 
 #include "link/command_ids.h"
-#include "link/hidapi/udev_device_monitor.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -97,8 +96,9 @@ CMainFrame::~CMainFrame() {
     for (auto& [id, timer] : timers_)
         timer->stop();
     idleTimer_->stop();
-    delete monitorNotifier_;
-    monitorNotifier_ = nullptr;
+    // No instrument event reaches a frame that is going.
+    if (setup_.devices != nullptr)
+        setup_.devices->SetHandler(nullptr);
     link_->link.CloseLink();
     // The views refer to the link state; they go first.
     for (CChildFrame*& child : childFrames_) {
@@ -212,14 +212,8 @@ void CMainFrame::CreateTimers() {
 }
 
 void CMainFrame::WatchMonitor() {
-    UdevDeviceMonitor* monitor = setup_.monitor;
-    if (!monitor || !monitor->IsOpen())
-        return;
-    monitorNotifier_ = new QSocketNotifier(monitor->fd(), QSocketNotifier::Read);
-    connect(monitorNotifier_, &QSocketNotifier::activated, this, [this, monitor] {
-        for (const DeviceEvent& event : monitor->ReadEvents())
-            OnDeviceEvent(event);
-    });
+    if (setup_.devices != nullptr)
+        setup_.devices->SetHandler([this](const DeviceEvent& event) { OnDeviceEvent(event); });
 }
 
 void CMainFrame::OnDeviceEvent(const DeviceEvent& event) {

@@ -23,17 +23,13 @@
 class QAction;
 class QMdiArea;
 class QMenu;
-class QSocketNotifier;
 class QTimer;
 class QToolBar;
-
-namespace velmora {
-class UdevDeviceMonitor;
-}
 
 namespace velmora::app {
 
 class DeviceStatusPane;
+class DeviceWatcher;
 
 // Everything the frame is built on; what is left null gets the program's own.
 struct FrameSetup {
@@ -48,8 +44,8 @@ struct FrameSetup {
     ViewFactory* views = nullptr;
     // The recent-file list changed (the program stores it).
     std::function<void()> recentChanged;
-    // Watch this platform monitor for instrument arrival and removal.
-    UdevDeviceMonitor* monitor = nullptr;
+    // The platform's news of instruments arriving and leaving.
+    DeviceWatcher* devices = nullptr;
 };
 
 constexpr int kIdleUpdateMs = 100;
@@ -156,7 +152,6 @@ private:
     int menuId_ = -1;
     std::map<int, QTimer*> timers_;
     QTimer* idleTimer_ = nullptr;
-    QSocketNotifier* monitorNotifier_ = nullptr;
 
     std::array<CChildFrame*, kViewCount> childFrames_{};
     std::array<bool, kViewCount> tabShown_{};

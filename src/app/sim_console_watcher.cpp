@@ -5,41 +5,14 @@
 #include "link/sim/sim_console.h"
 #include "link/sim/simulated_device_api.h"
 
-#include <QSocketNotifier>
-
-#include <array>
 #include <iostream>
-#include <unistd.h>
 
 namespace velmora::app {
 
 namespace {
-constexpr size_t kReadChunk = 512;
 // A line longer than this is not a command; it is dropped.
 constexpr size_t kMaxLine = 256;
 } // namespace
-
-SimConsoleWatcher::SimConsoleWatcher(sim::SimulatedDeviceApi& api, CMainFrame& frame, int fd)
-    : api_(api), frame_(frame), fd_(fd) {
-    // Instruments attached before the program started watching arrived unseen, as they would
-    // on the platform's monitor.
-    api_.TakeEvents();
-    if (fd_ >= 0) {
-        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, &SimConsoleWatcher::ReadAvailable);
-    }
-}
-
-void SimConsoleWatcher::ReadAvailable() {
-    std::array<char, kReadChunk> buffer{};
-    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-    if (n <= 0) {
-        // End of input (or no input at all): nothing more to watch.
-        notifier_->setEnabled(false);
-        return;
-    }
-    Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
-}
 
 void SimConsoleWatcher::Feed(std::string_view chunk) {
     pending_.append(chunk);

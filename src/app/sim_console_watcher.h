@@ -3,10 +3,9 @@
 // ("unplug 1", "plug 1", "temp-high-limit 1 20", "status-code 1 0") and hands the resulting
 // plug and unplug events to the link as the platform's device monitor would.
 #include <QObject>
+#include <memory>
 #include <string>
 #include <string_view>
-
-class QSocketNotifier;
 
 namespace velmora::sim {
 class SimulatedDeviceApi;
@@ -21,20 +20,25 @@ class SimConsoleWatcher final : public QObject {
 public:
     // Reads commands from `fd` as they arrive; -1 reads nothing (commands come through Feed).
     SimConsoleWatcher(sim::SimulatedDeviceApi& api, CMainFrame& frame, int fd = 0);
+    ~SimConsoleWatcher() override;
+    SimConsoleWatcher(const SimConsoleWatcher&) = delete;
+    SimConsoleWatcher& operator=(const SimConsoleWatcher&) = delete;
 
     // Applies the complete lines of `chunk`; a partial last line waits for its end. A wrong
     // command is reported on standard error, kept in lastError() and changes nothing.
     void Feed(std::string_view chunk);
     const std::string& lastError() const { return lastError_; }
 
+    // The platform's reading of the input (defined in the platform's file): a socket notifier
+    // on Linux, a reading thread on Windows, where a console or pipe has no such notifier.
+    struct Reader;
+
 private:
-    void ReadAvailable();
     void ApplyLine(const std::string& line);
 
     sim::SimulatedDeviceApi& api_;
     CMainFrame& frame_;
-    int fd_;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<Reader> reader_;
     std::string pending_;
     std::string lastError_;
 };
