@@ -241,10 +241,19 @@ class LiveMonitoringTest(unittest.TestCase):
         self.assertNotEqual(defaults["custom"]["thresholdsStyle"]["mode"], "off")
         # Every query reaches Prometheus through the dashboard's data source variable, so that
         # the dashboard imports into any Grafana.
-        sources = re.findall(r'"datasource":\s*(\{[^{}]*\})', json.dumps(dashboard))
-        self.assertTrue(sources)
-        for source in sources:
-            self.assertEqual(json.loads(source)["uid"], "${datasource}")
+        def sources(node):
+            if isinstance(node, dict):
+                if isinstance(node.get("datasource"), dict):
+                    yield node["datasource"]
+                for value in node.values():
+                    yield from sources(value)
+            elif isinstance(node, list):
+                for value in node:
+                    yield from sources(value)
+        found = list(sources(dashboard))
+        self.assertTrue(found)
+        for source in found:
+            self.assertEqual(source, {"type": "prometheus", "uid": "${datasource}"})
 
 
 class NoPortLabelTest(unittest.TestCase):
