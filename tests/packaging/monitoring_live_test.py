@@ -6,7 +6,7 @@ limit below the room fires the alarm alert, both clear when undone, and every qu
 dashboard gives data.
 
     monitoring_live_test.py VELMORA_CLI"""
-import calendar
+import datetime
 import json
 import os
 import re
@@ -139,11 +139,13 @@ class LiveMonitoringTest(unittest.TestCase):
 
     def wait_evaluated_after(self, moment):
         """Until both rule files' groups have been evaluated twice after `moment`."""
+        def seconds(stamp):  # RFC 3339 with nanoseconds, in UTC or with an offset
+            stamp = re.sub(r"\.\d+", "", stamp).replace("Z", "+00:00")
+            return datetime.datetime.fromisoformat(stamp).timestamp()
+
         def evaluated(groups):
             return len(groups) == 2 and all(
-                g["lastEvaluation"] and
-                calendar.timegm(time.strptime(g["lastEvaluation"][:19], "%Y-%m-%dT%H:%M:%S"))
-                > moment + 2 for g in groups)
+                g["lastEvaluation"] and seconds(g["lastEvaluation"]) > moment + 2 for g in groups)
         self.eventually(lambda: self.get("/api/v1/rules")["groups"], evaluated,
                         "rules evaluated")
 
