@@ -2,9 +2,9 @@
 """Builds the Debian package from a build folder with cpack and checks what it holds: the
 programs, their manual pages, the menu entry and its icon, the record files' type for the
 desktop and its icon, the udev rule and the script that reloads it, the monitor service with
-its options file, dependencies computed from the binaries, and programs that still run once
-installed and stripped (velmora-cli without Qt, its `export` and `chart` through their
-programs in the installed layout).
+its options file, the monitor's alert rules and dashboard, dependencies computed from the
+binaries, and programs that still run once installed and stripped (velmora-cli without Qt, its
+`export` and `chart` through their programs in the installed layout).
 
     check_package.py BUILD_DIR HAVE_DESKTOP_PROGRAM(0|1)"""
 import configparser
@@ -88,6 +88,8 @@ class PackageTest(unittest.TestCase):
             "./usr/lib/udev/rules.d/60-velmora-instrument.rules",
             "./usr/lib/systemd/system/velmora-monitor.service",
             "./etc/default/velmora-monitor",
+            "./usr/share/velmora/monitoring/velmora-alerts.yml",
+            "./usr/share/velmora/monitoring/velmora-dashboard.json",
         ]
         if HAVE_VELMORA:
             expected += [
@@ -102,11 +104,17 @@ class PackageTest(unittest.TestCase):
             ]
         for path in expected:
             self.assertIn(path, self.files)
-        with open(os.path.join(SOURCE, "60-velmora-instrument.rules"), "rb") as f:
-            rule = f.read()
-        with open(os.path.join(self.root, "usr/lib/udev/rules.d/60-velmora-instrument.rules"),
-                  "rb") as f:
-            self.assertEqual(f.read(), rule)
+        # Files installed as they are in the source tree.
+        monitoring = "usr/share/velmora/monitoring/"
+        for source, installed in [
+                ("60-velmora-instrument.rules", "usr/lib/udev/rules.d/60-velmora-instrument.rules"),
+                ("monitoring/velmora-alerts.yml", monitoring + "velmora-alerts.yml"),
+                ("monitoring/velmora-dashboard.json", monitoring + "velmora-dashboard.json")]:
+            with open(os.path.join(SOURCE, source), "rb") as f:
+                content = f.read()
+            with open(os.path.join(self.root, installed), "rb") as f:
+                self.assertEqual(f.read(), content, installed)
+            self.assertEqual(os.stat(os.path.join(self.root, installed)).st_mode & 0o777, 0o644)
 
     def test_menu_entry_starts_the_installed_program_with_the_installed_icon(self):
         if not HAVE_VELMORA:
