@@ -149,14 +149,17 @@ void InfluxWriter::Run() {
     int64_t delayMs = kInfluxFirstRetryMs;
     Clock::time_point retryAt = Clock::now();
     bool failing = false;
+    bool lastRound = false;
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-        // Readings to write, then the end of a back-off.
+        // Readings to write, then the end of a back-off. At the end, what the last polls
+        // left is written once more unless the server is failing.
         wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
         if (!stopping_ && Clock::now() < retryAt)
             wake_.wait_until(lock, retryAt, [&] { return stopping_; });
-        if (stopping_)
+        if (stopping_ && (failing || pending_.empty() || lastRound))
             return;
+        lastRound = stopping_;
         // The oldest polls first, as many as one write carries (at least one).
         std::string body;
         size_t batches = 0;
