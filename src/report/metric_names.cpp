@@ -49,8 +49,10 @@ std::optional<double> ToMetricUnit(MetricQuantity quantity, double value) {
 }
 
 void AppendMetricValue(std::string& out, double value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+    // Fixed notation ("100000", not "1e+05"), which every reader of both formats takes.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value),
+                                      std::chars_format::fixed);
     out.append(buffer, result.ptr);
 }
 

@@ -49,7 +49,8 @@ constexpr std::array<MetricQuantity, kMetricQuantityCount> kAllMetricQuantities{
 std::optional<double> ToMetricUnit(MetricQuantity quantity, double value);
 
 // A measured value as text: the shortest text of the single-precision value the instrument
-// reported ("24.2", not "24.199996948242188"), as the monitor prints its metrics.
+// reported ("24.2", not "24.199996948242188"), as the monitor prints its metrics, in fixed
+// notation.
 void AppendMetricValue(std::string& out, double value);
 
 } // namespace velmora::report

@@ -14,10 +14,10 @@ import unittest
 import urllib.parse
 import urllib.request
 
+CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recording_rows as rr  # noqa: E402
 
-CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
 PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
 

@@ -13,12 +13,12 @@ import tempfile
 import time
 import unittest
 
+CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import recording_rows as rr  # noqa: E402
 from influx_server import ADMIN, ADMIN_PASSWORD, InfluxServer, free_port  # noqa: E402
 from monitor_process import Monitor  # noqa: E402
 
-CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 # Log column, InfluxDB field and the field's value in the log's unit.
 LOG_FIELDS = [
     ("temperature (°C)", "temperature_celsius", lambda v: v),
