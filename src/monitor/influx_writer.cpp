@@ -43,6 +43,22 @@ std::string ReasonText(const std::string& body) {
     return out;
 }
 
+// Why a request got no answer, in a few words.
+std::string NoAnswerText(httplib::Error error) {
+    switch (error) {
+    case httplib::Error::Connection:
+        return "the connection failed";
+    case httplib::Error::ConnectionTimeout:
+        return "the connection timed out";
+    case httplib::Error::Read:
+        return "no answer came";
+    case httplib::Error::Write:
+        return "the request could not be sent";
+    default:
+        return httplib::to_string(error);
+    }
+}
+
 } // namespace
 
 std::string InfluxLinesOf(std::span<const InstrumentSnapshot> snapshots) {
@@ -130,7 +146,7 @@ InfluxWriter::Outcome InfluxWriter::Send(const std::string& body, std::string& w
         client.set_basic_auth(options_.user, options_.password);
     const auto result = client.Post(options_.WritePath(), body, "text/plain; charset=utf-8");
     if (!result) {
-        why = "cannot be reached (" + httplib::to_string(result.error()) + ")";
+        why = "cannot be reached (" + NoAnswerText(result.error()) + ")";
         return Outcome::Failed;
     }
     const int status = result->status;
