@@ -21,7 +21,8 @@ constexpr std::array<MetricName, kMetricQuantityCount> kNames{{
     {"velmora_noise_level_decibels", "decibels", "noise_level_decibels",
      "Sound level in decibels."},
     {"velmora_auxiliary_reading", "", "auxiliary_reading",
-     "The differential-pressure logger's fifth channel, in tenths as recorded divided by 10."},
+     "The differential-pressure logger's reading recorded in tenths (listed under Noise), in "
+     "its own unit."},
     {"velmora_flow", "", "flow",
      "Flow derived from the differential pressure with the logger's flow parameters."},
     {"velmora_altitude_meters", "meters", "altitude_meters",

@@ -2,9 +2,14 @@
 // one poll's snapshots make.
 #include "monitor/influx_options.h"
 #include "monitor/influx_writer.h"
+#include "monitor/metrics_text.h"
+
+#include "report/metric_names.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
 #include <vector>
 
 namespace velmora::monitor {
@@ -82,6 +87,30 @@ TEST(InfluxLines, OnlyReadingsOfInstrumentsThatAreUpWithTheirQuantities) {
         "1700000000000000000\n"
         "velmora,serial=B temperature_celsius=24.2,relative_humidity_ratio=0.455,"
         "dew_point_celsius=11.6 1700000000000000000\n");
+}
+
+// A recording backfilled into Prometheus continues the monitor's series only under the same
+// names: each quantity a live reading has is on the metrics page under the exports' name.
+TEST(InfluxLines, TheMonitorsMetricNamesAreTheExportsNames) {
+    InstrumentSnapshot s;
+    s.id.serial = "A";
+    s.up = true;
+    s.last = LiveReading{};
+    s.last->temperature = 24.2;
+    s.last->humidity = 45.5;
+    s.last->dewPoint = 11.6;
+    s.last->pressure = 1013;
+    s.last->co2 = 650;
+    const std::string page = MetricsText(std::span<const InstrumentSnapshot>(&s, 1));
+    const std::string lines = InfluxLinesOf(std::span<const InstrumentSnapshot>(&s, 1));
+    using report::MetricQuantity;
+    for (const MetricQuantity q :
+         {MetricQuantity::Temperature, MetricQuantity::Humidity, MetricQuantity::DewPoint,
+          MetricQuantity::AirPressure, MetricQuantity::Co2}) {
+        const report::MetricName& name = report::MetricNameOf(q);
+        EXPECT_NE(page.find("\n" + std::string(name.name) + "{"), std::string::npos) << name.name;
+        EXPECT_NE(lines.find(std::string(name.field) + "="), std::string::npos) << name.field;
+    }
 }
 
 } // namespace

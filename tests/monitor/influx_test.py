@@ -146,11 +146,12 @@ class InfluxTest(unittest.TestCase):
         server = self.server(port)
         server.query("CREATE DATABASE velmora")
         m.wait_for("InfluxDB at .* takes the readings again", timeout=120)
-        first = min(t for _, t in self.log_rows(m))
+        log = self.log_rows(m)
         points = self.wait_until(lambda: server.points("velmora"), "points written")
         # The readings of the polls while the server was away were kept and written.
+        self.assertEqual(set(points), {s for s, _ in log})
         for serial, by_time in points.items():
-            self.assertEqual(min(by_time), first, serial)
+            self.assertEqual(min(by_time), min(t for s, t in log if s == serial), serial)
         self.assertEqual(len(self.said(m, "cannot be reached")), 1, m.lines)
         self.assertFalse(any(ADMIN_PASSWORD in line for line in m.lines))
 
