@@ -24,9 +24,11 @@ void AddExportCommand(CLI::App& app, CliContext& context, ExportRunner run) {
     command
         ->add_option("--format", options->format,
                      "xls, xlsx, text (UTF-16) or csv (UTF-8, the list as rows --csv prints "
-                     "it); default: by the name of OUT")
+                     "it); openmetrics (the samples in base units with timestamps, for promtool "
+                     "tsdb create-blocks-from openmetrics) or influx (InfluxDB line protocol); "
+                     "default: by the name of OUT")
         ->type_name("FORMAT")
-        ->check(CLI::IsMember({"xls", "xlsx", "text", "csv"}));
+        ->check(CLI::IsMember({"xls", "xlsx", "text", "csv", "openmetrics", "influx"}));
     // The tool's --yes, also accepted after the command.
     command->add_flag("-y,--yes", context.instrument.yes, "replace an existing OUT without asking");
     AddRangeOptions(*command, options->range);

@@ -3,6 +3,9 @@
 #include "replace_question.h"
 
 #include "report/export_records.h"
+#include "report/influx_line.h"
+#include "report/openmetrics_text.h"
+#include "report/recording_samples.h"
 
 #include "model/operator_messages.h"
 #include "model/safe_file.h"
@@ -12,10 +15,33 @@
 
 namespace velmora::cli {
 
+namespace {
+
+bool WriteSamples(const std::string& path, const LoadedRecording& loaded, SampleFormat format) {
+    const report::RecordingSeries series =
+        report::RecordingSamples(loaded.set, loaded.table.range());
+    const std::string text = format == SampleFormat::OpenMetrics ? report::OpenMetricsText(series)
+                                                                 : report::InfluxLines(series);
+    SafeFileWriter file;
+    if (file.Begin(path) != SafeFileStatus::Ok || !file.Write(text.data(), text.size()))
+        return false;
+    return file.Commit() == SafeFileStatus::Ok;
+}
+
+} // namespace
+
+std::optional<SampleFormat> SampleFormatNamed(const std::string& word) {
+    if (word == "openmetrics")
+        return SampleFormat::OpenMetrics;
+    if (word == "influx")
+        return SampleFormat::Influx;
+    return std::nullopt;
+}
+
 int RunExportCommand(const std::string& file, const std::string& outPath, const RangeOptions& range,
                      const ExportOptions& options, std::ostream& out, std::ostream& err) {
     const std::string path = TrimExportPath(outPath);
-    if (!options.format && ExportFormatOf(path) == ExportFormat::None) {
+    if (!options.samples && !options.format && ExportFormatOf(path) == ExportFormat::None) {
         err << "velmora-cli export: " << outPath
             << " names no format: its name needs a \".\" after the first character "
                "(.xls, .xlsx, .txt, ...)\n";
@@ -34,7 +60,10 @@ int RunExportCommand(const std::string& file, const std::string& outPath, const 
         status != 0)
         return status;
     const ExportFormat format = options.format.value_or(ExportFormatOf(path));
-    if (!ExportToPath(path, ViewLists(loaded.table, loaded.set), format)) {
+    const bool written = options.samples
+                             ? WriteSamples(path, loaded, *options.samples)
+                             : ExportToPath(path, ViewLists(loaded.table, loaded.set), format);
+    if (!written) {
         // Why, on the next line: what is wrong with the target, else what the system said.
         std::string reason = SaveTargetProblem(path);
         if (reason.empty())

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
                          [&context](const std::string& file, const std::string& out,
                                     const std::string& format, const RangeOptions& range) {
                              ExportOptions options;
+                             options.samples = SampleFormatNamed(format);
                              options.format = velmora::ExportFormatNamed(format);
                              options.yes = context.instrument.yes;
                              options.terminal = OnTerminal() ? &std::cin : nullptr;

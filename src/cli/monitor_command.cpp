@@ -68,6 +68,31 @@ void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
         ->type_name("NAME")
         ->needs(mqtt)
         ->group("MQTT options");
+    CLI::Option* influx =
+        command
+            ->add_option("--influx", options.influx,
+                         "write every poll's readings to this InfluxDB in line protocol "
+                         "(measurement velmora, tag serial, fields in base units; port 8086 "
+                         "when none is given)")
+            ->type_name("http://HOST[:PORT]")
+            ->group("InfluxDB options");
+    command
+        ->add_option("--influx-database", options.influxDatabase,
+                     "the database written to (default velmora; it must exist)")
+        ->type_name("NAME")
+        ->needs(influx)
+        ->group("InfluxDB options");
+    command->add_option("--influx-user", options.influxUser, "the InfluxDB user name")
+        ->type_name("NAME")
+        ->needs(influx)
+        ->group("InfluxDB options");
+    command
+        ->add_option("--influx-password-file", options.influxPasswordFile,
+                     "file holding the InfluxDB password (else the environment variable "
+                     "VELMORA_INFLUX_PASSWORD; never on the command line)")
+        ->type_name("FILE")
+        ->needs(influx)
+        ->group("InfluxDB options");
     AddSimulationOptions(*command, context.instrument);
     command->callback([&context, owned, run = std::move(run)] {
         context.status = run(context.instrument, *owned);

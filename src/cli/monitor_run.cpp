@@ -9,6 +9,8 @@
 #include "link/sim/simulated_device_api.h"
 #include "link/tracing_device_api.h"
 #include "model/reading_log.h"
+#include "monitor/influx_options.h"
+#include "monitor/influx_writer.h"
 #include "monitor/instrument_poller.h"
 #include "monitor/listen_address.h"
 #include "monitor/metrics_endpoint.h"
@@ -32,6 +34,8 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -78,6 +82,13 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     if (!options.mqtt.empty() && !monitor::MqttOptionsFromCommandLine(
                                      options.mqtt, options.mqttUser, options.mqttPasswordFile,
                                      options.mqttCafile, mqttOptions, error)) {
+        Say(error);
+        return 2;
+    }
+    monitor::InfluxOptions influxOptions;
+    if (!options.influx.empty() && !monitor::InfluxOptionsFromCommandLine(
+                                       options.influx, options.influxDatabase, options.influxUser,
+                                       options.influxPasswordFile, influxOptions, error)) {
         Say(error);
         return 2;
     }
@@ -152,6 +163,13 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         outputs.sinks.push_back(mqtt.get());
     }
     monitor::MonitorCore core(poller, outputs);
+    // InfluxDB is written in the background too: one write per poll, kept while it is away.
+    std::unique_ptr<monitor::InfluxWriter> influx;
+    if (!options.influx.empty()) {
+        influx = std::make_unique<monitor::InfluxWriter>(
+            influxOptions, [](const std::string& line) { Say(line); });
+        influx->Start();
+    }
 
     auto listen = [&] {
         std::string why;
@@ -176,6 +194,12 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         }
         for (const monitor::MonitorEvent& event : core.TakeEvents())
             Say(event.text);
+        if (influx) {
+            std::vector<monitor::InstrumentSnapshot> polled;
+            for (const size_t i : poller.polled())
+                polled.push_back(poller.snapshot(i));
+            influx->Write(monitor::InfluxLinesOf(polled));
+        }
         if (verbose) {
             for (const size_t i : poller.polled()) {
                 const monitor::InstrumentSnapshot& s = poller.snapshot(i);
@@ -236,6 +260,8 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     core.Shutdown();
     if (mqtt)
         mqtt->Stop(); // availability offline, then a clean disconnect
+    if (influx)
+        influx->Stop();
     endpoint.Stop();
     for (const monitor::MonitorEvent& event : core.TakeEvents())
         Say(event.text);

@@ -1,6 +1,6 @@
 #pragma once
 // `velmora-cli monitor`: every attached instrument polled until SIGINT or SIGTERM, served as
-// metrics over HTTP, logged to CSV and handed to MQTT.
+// metrics over HTTP, logged to CSV and handed to MQTT and InfluxDB.
 #include "instrument_options.h"
 
 #include <string>
@@ -22,6 +22,10 @@ struct MonitorCommandOptions {
     // The monitor's own name, the level of its availability topic velmora/bridge/<name>/...;
     // empty: "<host>-<port of --listen>". One monitor per name and machine (with --mqtt).
     std::string name;
+    std::string influx;             // http://HOST[:PORT][/PATH] of InfluxDB; empty for none
+    std::string influxDatabase;     // empty: "velmora"
+    std::string influxUser;         // empty: no authentication
+    std::string influxPasswordFile; // empty: VELMORA_INFLUX_PASSWORD
 };
 
 // Runs the monitor; the exit status: 0 after a stop signal, 1 when it cannot start, 2 for

@@ -107,6 +107,11 @@ std::string FormatCell(Quantity quantity, float value, int pressureDecimals) {
     }
 }
 
+float AltitudeOf(float hpa) {
+    return static_cast<float>((1.0 - std::pow(static_cast<double>(hpa) / 1013.25, 0.19029495)) *
+                              44330.0);
+}
+
 std::string FormatSummary(float value) {
     if (!std::isfinite(value))
         return "nan";

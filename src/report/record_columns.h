@@ -76,6 +76,10 @@ struct ColumnHeaders {
 // quantities. A value that is not finite prints as printf prints it.
 std::string FormatCell(Quantity quantity, float value, int pressureDecimals);
 
+// The altitude in metres of an air pressure in hPa (the standard atmosphere), in single
+// precision as the list shows it.
+float AltitudeOf(float hpa);
+
 // The summary-row text of a statistic: "%.1f", then trailing zeros and a trailing point
 // removed (25.0 -> "25", -0.04 -> "-0"); "nan" for a value that is not finite.
 std::string FormatSummary(float value);

@@ -21,11 +21,6 @@ float Fahrenheit(float celsius) {
     return static_cast<float>(static_cast<double>(celsius) * 1.8 + 32.0);
 }
 
-float Altitude(float hpa) {
-    return static_cast<float>((1.0 - std::pow(static_cast<double>(hpa) / 1013.25, 0.19029495)) *
-                              44330.0);
-}
-
 // Two digits of a field that lies in 0..99.
 void PutTwoDigits(char* at, int value) {
     at[0] = static_cast<char>('0' + value / 10);
@@ -166,7 +161,7 @@ void RecordTable::Fill(RecordRange range) {
         if (has(kChanCo2))
             v[6] = s[kSlotCo2];
         if (has(kChanPressure | kChanCo2))
-            v[7] = Altitude(s[kSlotPressure]);
+            v[7] = AltitudeOf(s[kSlotPressure]);
         else if (kind5)
             v[7] = s[kSlotFlow];
 
