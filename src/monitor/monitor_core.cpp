@@ -1,7 +1,5 @@
 #include "monitor/monitor_core.h"
 
-#include "monitor/metrics_text.h"
-
 namespace velmora::monitor {
 
 MonitorCore::MonitorCore(InstrumentPoller& poller, MonitorOutputs outputs)
@@ -35,7 +33,7 @@ void MonitorCore::Cycle() {
         outputs_.log->Sync();
     if (outputs_.endpoint != nullptr) {
         const std::vector<InstrumentSnapshot> all = poller_.Snapshots();
-        outputs_.endpoint->SetText(MetricsText(all));
+        outputs_.endpoint->SetInstruments(all);
     }
 }
 

@@ -4,7 +4,8 @@
 
 namespace velmora::monitor {
 
-MqttRetainedState::MqttRetainedState(std::string bridgeKey) : bridgeKey_(std::move(bridgeKey)) {}
+MqttRetainedState::MqttRetainedState(std::string bridgeKey, DiscoverySettings discovery)
+    : bridgeKey_(std::move(bridgeKey)), discovery_(std::move(discovery)) {}
 
 MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& id) {
     const auto ident = std::make_pair(id.serial, id.port);
@@ -20,7 +21,8 @@ MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& 
 
 void MqttRetainedState::AppendDiscovery(const Entry& e, MqttQuantity q,
                                         std::vector<MqttMessage>& out) const {
-    out.push_back({DiscoveryTopic(e.key, q), DiscoveryConfig(e.id, e.key, bridgeKey_, q), 1, true});
+    out.push_back({DiscoveryTopic(discovery_.prefix, e.key, q),
+                   DiscoveryConfig(e.id, e.key, bridgeKey_, q, discovery_), 1, true});
 }
 
 MqttMessage MqttRetainedState::Availability(const Entry& e) {
@@ -79,6 +81,15 @@ std::vector<MqttMessage> MqttRetainedState::All() const {
             out.push_back(State(e));
     }
     return out;
+}
+
+std::vector<MqttMessage> MqttRetainedState::ForgetEarlier(const std::string& availabilityTopic) {
+    for (const auto& [ident, e] : entries_)
+        if (AvailabilityTopic(e.key) == availabilityTopic)
+            return {};
+    if (!forgotten_.insert(availabilityTopic).second)
+        return {};
+    return {{availabilityTopic, std::string(kPayloadOffline), 1, true}};
 }
 
 std::vector<MqttMessage> MqttRetainedState::Shutdown() {

@@ -141,5 +141,26 @@ TEST(MqttRetainedStateTest, AFreshConnectionGetsEverythingAndACleanEndTakesAllOf
                                         "velmora/bridge/pc/availability=offline"}));
 }
 
+// The instruments that retained configs of an earlier run name: offline once, unless an
+// instrument of this run publishes on that topic. Configs go under the chosen prefix.
+TEST(MqttRetainedStateTest, InstrumentsOfAnEarlierRunGoOfflineOnce) {
+    MqttRetainedState state("pc", DiscoverySettings{"site/ha", 45});
+    const std::vector<MqttMessage> first = state.Update(Climate(1797316963, 21.0));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().topic, "site/ha/sensor/velmora_0012345678_temperature/config");
+    EXPECT_NE(first.front().payload.find("\"expire_after\":45"), std::string::npos);
+
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0012345678/availability")),
+              std::vector<std::string>{});
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0099/availability")),
+              std::vector<std::string>{"velmora/0099/availability=offline"});
+    // Each of its sensors' configs names it again: said once.
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0099/availability")), std::vector<std::string>{});
+    // A clean end does not list it: it is no instrument of this run.
+    EXPECT_EQ(Texts(state.Shutdown()),
+              (std::vector<std::string>{"velmora/0012345678/availability=offline",
+                                        "velmora/bridge/pc/availability=offline"}));
+}
+
 } // namespace
 } // namespace velmora::monitor
