@@ -11,6 +11,17 @@ MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& 
     const auto ident = std::make_pair(id.serial, id.port);
     auto it = entries_.find(ident);
     if (it == entries_.end()) {
+        // The same serial number, unplugged from another port: the instrument has moved.
+        for (auto moved = entries_.begin(); moved != entries_.end(); ++moved) {
+            if (moved->second.id.serial != id.serial || !moved->second.unplugged)
+                continue;
+            Entry e = std::move(moved->second);
+            keys_.Move(e.id, id);
+            entries_.erase(moved);
+            e.id = id;
+            e.unplugged = false;
+            return entries_.emplace(ident, std::move(e)).first->second;
+        }
         Entry e;
         e.id = id;
         e.key = keys_.KeyFor(id);
@@ -37,6 +48,7 @@ MqttMessage MqttRetainedState::State(const Entry& e) {
 std::vector<MqttMessage> MqttRetainedState::Update(const InstrumentSnapshot& snapshot) {
     std::vector<MqttMessage> out;
     Entry& e = EntryFor(snapshot.id);
+    e.unplugged = false;
     // A test name changed since the instrument was last read renames its device.
     const bool renamed = e.id.name != snapshot.id.name;
     e.id = snapshot.id;
@@ -63,7 +75,10 @@ std::vector<MqttMessage> MqttRetainedState::Update(const InstrumentSnapshot& sna
 
 std::vector<MqttMessage> MqttRetainedState::Offline(const InstrumentIdentity& id) {
     const auto it = entries_.find(std::make_pair(id.serial, id.port));
-    if (it == entries_.end() || (it->second.availabilitySent && !it->second.online))
+    if (it == entries_.end())
+        return {};
+    it->second.unplugged = true;
+    if (it->second.availabilitySent && !it->second.online)
         return {};
     it->second.online = false;
     it->second.availabilitySent = true;

@@ -39,6 +39,8 @@ public:
     // the last poll succeeded), and the state when the reading is a new one.
     std::vector<MqttMessage> Update(const InstrumentSnapshot& snapshot);
     // The instrument has left: its availability becomes offline (nothing for one never seen).
+    // When it comes back in another port, its entry moves there and keeps its topics, so
+    // Home Assistant keeps one device for it.
     std::vector<MqttMessage> Offline(const InstrumentIdentity& id);
     // Everything, for a connection that just came up: the monitor online, then per instrument
     // its discovery configs, availability and latest state.
@@ -58,6 +60,7 @@ private:
         std::string key;
         bool online = false;
         bool availabilitySent = false;
+        bool unplugged = false; // left through Offline, free to move to another port
         std::set<MqttQuantity> announced;
         std::optional<LiveReading> reading;
     };

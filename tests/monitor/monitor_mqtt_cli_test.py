@@ -110,6 +110,12 @@ class MonitorMqttTest(unittest.TestCase):
         self.monitor.send("plug 2")
         self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "online")
         self.wait_for(lambda t, p: t == "velmora/ZQ40012346/state")
+        # Moved to another port: the same topics, so Home Assistant keeps one device for it.
+        self.monitor.send("replug 2")
+        self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "offline")
+        topic, _ = self.wait_for(lambda t, p: t.startswith("velmora/ZQ40012346") and
+                                 t.endswith("/availability") and p == "online")
+        self.assertEqual(topic, "velmora/ZQ40012346/availability")
 
         # A crash: the broker sends the monitor's last will.
         self.monitor.proc.kill()
