@@ -29,6 +29,8 @@ void MonitorCore::Cycle() {
         for (SnapshotSink* sink : outputs_.sinks)
             sink->Publish(s);
     }
+    for (SnapshotSink* sink : outputs_.sinks)
+        sink->PollDone();
     if (outputs_.log != nullptr)
         outputs_.log->Sync();
     if (outputs_.endpoint != nullptr) {

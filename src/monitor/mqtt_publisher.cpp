@@ -186,7 +186,9 @@ void MqttPublisher::OnMessage(struct mosquitto*, void* self,
     const std::string& prefix = p->options_.discoveryPrefix;
     std::lock_guard<std::mutex> lock(p->mutex_);
     if (topic == HomeAssistantStatusTopic(prefix)) {
-        if (IsHomeAssistantOnline(payload))
+        // A retained "online" is an old birth, not a restart: the connection's own
+        // publication of everything has served it already.
+        if (IsHomeAssistantOnline(payload) && !message->retain)
             p->pacer_.Request();
         return;
     }
@@ -198,10 +200,27 @@ void MqttPublisher::OnMessage(struct mosquitto*, void* self,
         topic, payload, prefix, BridgeAvailabilityTopic(p->state_.bridgeKey()));
     if (!earlier)
         return;
-    const std::vector<MqttMessage> offline = p->state_.ForgetEarlier(*earlier);
-    p->counters_.earlierOffline += offline.size();
-    if (p->connected_)
-        p->SendLocked(offline, nullptr);
+    if (p->polled_)
+        p->ForgetEarlierLocked(*earlier);
+    else
+        p->earlierPending_.insert(*earlier);
+}
+
+void MqttPublisher::ForgetEarlierLocked(const std::string& availabilityTopic) {
+    const std::vector<MqttMessage> offline = state_.ForgetEarlier(availabilityTopic);
+    counters_.earlierOffline += offline.size();
+    if (connected_)
+        SendLocked(offline, nullptr);
+}
+
+void MqttPublisher::PollDone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    polled_ = true;
+    // Without a connection they are dropped: the next one brings the retained configs again.
+    if (connected_)
+        for (const std::string& topic : earlierPending_)
+            ForgetEarlierLocked(topic);
+    earlierPending_.clear();
 }
 
 void MqttPublisher::Subscribe() {

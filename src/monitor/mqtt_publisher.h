@@ -68,6 +68,9 @@ public:
 
     void Publish(const InstrumentSnapshot& snapshot) override;
     void Offline(const InstrumentIdentity& id) override;
+    // Instruments of an earlier run are set offline only from the first poll's end on, so that
+    // one attached again is not shown offline before its first poll.
+    void PollDone() override;
 
     bool Connected() const;
     Counters counters() const;
@@ -96,6 +99,8 @@ private:
     void Subscribe();
     // Serves a paced re-publication that is due; the publisher's thread only.
     void RediscoverIfDue();
+    // Sets an instrument of an earlier run offline; the caller holds mutex_.
+    void ForgetEarlierLocked(const std::string& availabilityTopic);
 
     MqttOptions options_;
     LogFn log_;
@@ -112,6 +117,8 @@ private:
     bool connected_ = false;
     Counters counters_;
     RediscoveryPacer pacer_;
+    bool polled_ = false;
+    std::set<std::string> earlierPending_; // availability topics, until the first poll's end
 
     // The publisher's thread only (the callbacks run inside its libmosquitto loop).
     bool connackArrived_ = false;

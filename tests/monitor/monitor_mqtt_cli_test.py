@@ -141,8 +141,9 @@ class MonitorMqttTest(unittest.TestCase):
         self.monitor = Monitor(CLI, ["--simulate=2", "monitor", "--interval", "1", "--listen",
                                      "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % self.port],
                                dict(os.environ, VELMORA_LOCK_DIR=self.tmp.name))
-        self.wait_for(lambda t, p: t == gone and p == "offline")
-        self.wait_for(lambda t, p: t == "velmora/ZQ40012345/availability" and p == "online")
+        wanted = {(gone, "offline"), ("velmora/ZQ40012345/availability", "online")}
+        while wanted:
+            wanted.discard(self.wait_for(lambda t, p: (t, p) in wanted))
         self.drain()
         # Home Assistant restarts: its birth message brings every config again.
         config = "homeassistant/sensor/velmora_ZQ40012345_temperature/config"

@@ -328,7 +328,8 @@ TEST_F(MqttPublisherTest, LastWillMarksTheMonitorOfflineWhenItsProcessIsKilled) 
 TEST_F(MqttPublisherTest, HomeAssistantsBirthMessageBringsEveryConfigAgain) {
     MqttSubscriber ha;
     ASSERT_TRUE(ha.Connect(broker.port()));
-    ASSERT_TRUE(ha.Publish("homeassistant/status", "online", true)); // retained from before
+    ASSERT_TRUE(ha.Publish("homeassistant/status", "online", true));  // retained from before
+    ASSERT_TRUE(ha.WaitForPayload("homeassistant/status", "online")); // the broker holds it
     EventLines events;
     MqttPublisher publisher(LocalBroker(broker.port()), events.Sink());
     std::string error;
@@ -337,7 +338,9 @@ TEST_F(MqttPublisherTest, HomeAssistantsBirthMessageBringsEveryConfigAgain) {
     publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
     const std::string config = "homeassistant/sensor/velmora_0012345678_temperature/config";
     const std::string state = "velmora/0012345678/state";
-    ASSERT_TRUE(ha.WaitFor([&] { return ha.Count(config) == 1 && ha.Count(state) == 1; }));
+    ASSERT_TRUE(ha.WaitFor([&] { return ha.Count(config) == 1 && ha.Count(state) == 1; }))
+        << ha.Count(config) << " configs, " << ha.Count(state) << " states, "
+        << publisher.counters().rediscoveries << " re-publications";
 
     for (const std::string& hostile :
          {std::string("ONLINE"), std::string("online\n"), std::string("offline"),
@@ -393,9 +396,17 @@ TEST_F(MqttPublisherTest, InstrumentsOfAnEarlierRunThatAreGoneBecomeOffline) {
 
     EventLines events;
     MqttPublisher publisher(LocalBroker(broker.port()), events.Sink());
-    publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
     std::string error;
     ASSERT_TRUE(publisher.Start(error)) << error;
+    ASSERT_TRUE(events.WaitFor("MQTT: connected"));
+    // Before the first poll has ended nothing is set offline: an instrument attached again
+    // would otherwise be shown offline until its first poll.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(publisher.counters().earlierOffline, 0u);
+    EXPECT_EQ(earlier.Latest(AvailabilityTopic("0012345678")), "online");
+    EXPECT_EQ(earlier.Count(AvailabilityTopic("0012345678")), 1u);
+    publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
+    publisher.PollDone();
     ASSERT_TRUE(earlier.WaitForPayload(AvailabilityTopic("0099999999"), "offline")) << events.All();
     // Said once, although two configs name it.
     ASSERT_TRUE(earlier.WaitFor([&] { return publisher.counters().earlierOffline == 1; }));
