@@ -3,6 +3,7 @@
 #include "monitor/metrics_series.h"
 
 #include "link/instrument_link.h"
+#include "model/text_util.h"
 
 #include <charconv>
 #include <functional>
@@ -111,17 +112,17 @@ void AppendQuantity(std::string& out, const Family& family,
 std::string EscapeLabelValue(const std::string& value) {
     std::string out;
     out.reserve(value.size());
-    for (const char c : value) {
+    for (const uint32_t c : DecodeUtf8(value)) {
         if (c == '\\')
             out += "\\\\";
         else if (c == '"')
             out += "\\\"";
         else if (c == '\n')
             out += "\\n";
-        else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            out += '?';
+        else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFFFD)
+            out += '?'; // a control character, or bytes that are not UTF-8
         else
-            out += c;
+            AppendUtf8(out, c);
     }
     return out;
 }

@@ -21,8 +21,9 @@ constexpr const char* kMetricsContentType = "text/plain; version=0.0.4; charset=
 // The whole page for these instruments, HELP and TYPE lines included.
 std::string MetricsText(std::span<const InstrumentSnapshot> instruments);
 
-// A label value as the format quotes it: backslash, double quote and line feed escaped; bytes
-// that are not printable ASCII become '?', so the page is always valid UTF-8.
+// A label value as the format quotes it: backslash, double quote and line feed escaped; other
+// control characters and bytes that are not well-formed UTF-8 become '?', so the page is
+// always valid UTF-8 (a test name "Büro 3" stays as it is).
 std::string EscapeLabelValue(const std::string& value);
 
 } // namespace velmora::monitor

@@ -200,6 +200,11 @@ TEST(MetricsText, LabelValuesAreEscapedAndPrintable) {
         {"a\\b", "a\\\\b"},
         {"a\nb", "a\\nb"},
         {std::string("a\x01\xff", 3), "a??"},
+        {"B\xC3\xBCro 3", "B\xC3\xBCro 3"}, // UTF-8 stays
+        {"B\xC3"
+         "ro",
+         "B?ro"},                   // a cut sequence does not
+        {"x\x7F\xC2\x85y", "x??y"}, // DEL and a C1 control character
     };
     for (const auto& c : cases)
         EXPECT_EQ(EscapeLabelValue(c.in), c.out) << c.in;
