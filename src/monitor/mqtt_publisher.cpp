@@ -184,22 +184,25 @@ void MqttPublisher::OnMessage(struct mosquitto*, void* self,
     const std::string_view payload(static_cast<const char*>(message->payload),
                                    message->payload == nullptr ? 0 : message->payloadlen);
     const std::string& prefix = p->options_.discoveryPrefix;
-    std::lock_guard<std::mutex> lock(p->mutex_);
     if (topic == HomeAssistantStatusTopic(prefix)) {
         // A retained "online" is an old birth, not a restart: the connection's own
         // publication of everything has served it already.
-        if (IsHomeAssistantOnline(payload) && !message->retain)
+        if (IsHomeAssistantOnline(payload) && !message->retain) {
+            std::lock_guard<std::mutex> lock(p->mutex_);
             p->pacer_.Request();
+        }
         return;
     }
     // Only what the broker held before this connection tells of an earlier run; the echo of
-    // this run's own configs comes without the retain flag.
+    // this run's own configs comes without the retain flag. Read without the lock, so the
+    // poller never waits on a payload being parsed.
     if (!message->retain)
         return;
     const std::optional<std::string> earlier = OwnInstrumentAvailabilityTopic(
         topic, payload, prefix, BridgeAvailabilityTopic(p->state_.bridgeKey()));
     if (!earlier)
         return;
+    std::lock_guard<std::mutex> lock(p->mutex_);
     if (p->polled_)
         p->ForgetEarlierLocked(*earlier);
     else
