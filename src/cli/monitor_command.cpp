@@ -60,6 +60,14 @@ void AddMonitorCommand(CLI::App& app, CliContext& context, MonitorRunner run) {
         ->needs(mqtt)
         ->group("MQTT options");
     command
+        ->add_option("--mqtt-discovery-prefix", options.mqttDiscoveryPrefix,
+                     "Home Assistant's discovery prefix (default homeassistant): the sensor "
+                     "configs go to PREFIX/sensor/..., and Home Assistant's \"online\" on "
+                     "PREFIX/status has them sent again")
+        ->type_name("PREFIX")
+        ->needs(mqtt)
+        ->group("MQTT options");
+    command
         ->add_option("--name", options.name,
                      "this monitor's own name, kept across restarts: its availability topic is "
                      "velmora/bridge/NAME/availability (default HOST-PORT, this machine's name "

@@ -9,6 +9,7 @@
 #include "link/sim/simulated_device_api.h"
 #include "link/tracing_device_api.h"
 #include "model/reading_log.h"
+#include "monitor/ha_discovery.h"
 #include "monitor/influx_options.h"
 #include "monitor/influx_writer.h"
 #include "monitor/instrument_poller.h"
@@ -79,6 +80,8 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         return 2;
     }
     monitor::MqttOptions mqttOptions;
+    mqttOptions.discoveryPrefix = options.mqttDiscoveryPrefix;
+    mqttOptions.expireAfterSeconds = monitor::ExpireAfterSeconds(options.intervalSeconds);
     if (!options.mqtt.empty() && !monitor::MqttOptionsFromCommandLine(
                                      options.mqtt, options.mqttUser, options.mqttPasswordFile,
                                      options.mqttCafile, mqttOptions, error)) {
@@ -232,7 +235,7 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     if (bus == nullptr)
         poller.SetRescanPeriodMs(0);
 #endif
-    // Lines typed into a simulated monitor: unplug N, plug N, status-code N C...
+    // Lines typed into a simulated monitor: unplug N, plug N, replug N, status-code N C...
     if (bus != nullptr) {
         loop.WatchInputLines([&](const std::string& line) {
             std::string why;

@@ -19,6 +19,9 @@ struct MonitorCommandOptions {
     std::string mqttUser;         // empty: no user name
     std::string mqttPasswordFile; // empty: VELMORA_MQTT_PASSWORD or no password
     std::string mqttCafile;       // empty: no TLS
+    // Home Assistant's discovery prefix: configs under <prefix>/sensor/, its status on
+    // <prefix>/status.
+    std::string mqttDiscoveryPrefix = "homeassistant";
     // The monitor's own name, the level of its availability topic velmora/bridge/<name>/...;
     // empty: "<host>-<port of --listen>". One monitor per name and machine (with --mqtt).
     std::string name;

@@ -1,6 +1,7 @@
 #include "monitor/metrics_endpoint.h"
 
 #include "monitor/listen_socket.h"
+#include "monitor/metrics_landing_page.h"
 #include "monitor/metrics_text.h"
 
 #include <httplib.h>
@@ -125,7 +126,9 @@ std::string ErrorText(int status) {
 
 } // namespace
 
-MetricsEndpoint::MetricsEndpoint() : text_(std::make_shared<const std::string>()) {}
+MetricsEndpoint::MetricsEndpoint()
+    : text_(std::make_shared<const std::string>()),
+      landing_(std::make_shared<const std::string>(LandingPage({}))) {}
 
 MetricsEndpoint::~MetricsEndpoint() {
     Stop();
@@ -137,9 +140,25 @@ void MetricsEndpoint::SetText(std::string text) {
     text_.swap(page);
 }
 
+void MetricsEndpoint::SetLandingPage(std::string html) {
+    auto page = std::make_shared<const std::string>(std::move(html));
+    const std::lock_guard<std::mutex> lock(mutex_);
+    landing_.swap(page);
+}
+
+void MetricsEndpoint::SetInstruments(std::span<const InstrumentSnapshot> instruments) {
+    SetText(MetricsText(instruments));
+    SetLandingPage(LandingPage(instruments));
+}
+
 std::shared_ptr<const std::string> MetricsEndpoint::Text() const {
     const std::lock_guard<std::mutex> lock(mutex_);
     return text_;
+}
+
+std::shared_ptr<const std::string> MetricsEndpoint::LandingHtml() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return landing_;
 }
 
 bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
@@ -161,18 +180,24 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
         response.set_content(*page, kMetricsContentType);
         scrapes_.fetch_add(1);
     });
-    // The page is only read: other methods are told which one to use.
+    server->Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        const std::shared_ptr<const std::string> page = LandingHtml();
+        response.set_content(*page, kLandingPageContentType);
+    });
+    // The pages are only read: other methods are told which one to use.
     const auto notAllowed = [](const httplib::Request&, httplib::Response& response) {
         response.status = 405;
         response.set_header("Allow", "GET, HEAD");
-        response.set_content("405 Method Not Allowed: the metrics are read with GET\n",
+        response.set_content("405 Method Not Allowed: the pages are read with GET\n",
                              "text/plain; charset=utf-8");
     };
-    server->Post("/metrics", notAllowed);
-    server->Put("/metrics", notAllowed);
-    server->Patch("/metrics", notAllowed);
-    server->Delete("/metrics", notAllowed);
-    server->Options("/metrics", notAllowed);
+    for (const char* path : {"/metrics", "/"}) {
+        server->Post(path, notAllowed);
+        server->Put(path, notAllowed);
+        server->Patch(path, notAllowed);
+        server->Delete(path, notAllowed);
+        server->Options(path, notAllowed);
+    }
     server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
             response.set_content(ErrorText(response.status), "text/plain; charset=utf-8");

@@ -1,18 +1,21 @@
 #pragma once
 // The HTTP endpoint of the metrics page: GET /metrics answers the last page the poller
-// handed over (SetText), other methods on it 405 with Allow, other paths 404. It serves from
-// its own threads and never waits on an instrument: the poller rebuilds the page after each
+// handed over (SetText), GET / a small HTML page for a browser that links to it and lists the
+// instruments (SetLandingPage), other methods on either 405 with Allow, other paths 404. It serves
+// from its own threads and never waits on an instrument: the poller rebuilds the page after each
 // poll and swaps it in under a mutex. Malformed requests get 400, request lines longer than
 // 8 KiB 414. Slow clients cannot hold up a scrape: every connection is served by a thread of
 // its own at once (up to kEndpointMaxThreads at a time), a connection that sends nothing for a
 // second, or pauses a second within its request, is dropped, and each connection is closed
 // after one answer, so none holds a thread between scrapes.
+#include "monitor/instrument_snapshot.h"
 #include "monitor/listen_address.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -44,19 +47,25 @@ public:
     // The port bound (the free port chosen for port 0); 0 when not serving.
     int port() const { return port_; }
 
-    // The page served from now on.
+    // The metrics page served from now on.
     void SetText(std::string text);
+    // The HTML page served at "/" from now on.
+    void SetLandingPage(std::string html);
+    // Both pages for these instruments.
+    void SetInstruments(std::span<const InstrumentSnapshot> instruments);
     // Requests for /metrics answered so far.
     uint64_t scrapes() const { return scrapes_.load(); }
 
 private:
     std::shared_ptr<const std::string> Text() const;
+    std::shared_ptr<const std::string> LandingHtml() const;
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const std::string> landing_;
     std::atomic<uint64_t> scrapes_{0};
 };
 

@@ -1,5 +1,10 @@
 #include "monitor/metrics_text.h"
 
+#include "monitor/metrics_series.h"
+
+#include "link/instrument_link.h"
+#include "model/text_util.h"
+
 #include <charconv>
 #include <functional>
 #include <optional>
@@ -29,21 +34,25 @@ struct Family {
     const char* help;
 };
 
-// The labels of one instrument: {serial="...",port="..."}, without the closing brace.
-std::string LabelsOf(const InstrumentSnapshot& s) {
-    return "{serial=\"" + EscapeLabelValue(s.id.serial) + "\",port=\"" +
-           EscapeLabelValue(s.id.port) + "\"";
+// The labels of one series: {serial="..."}, and its port where another attached instrument
+// has the same serial number; without the closing brace.
+std::string LabelsOf(const InstrumentSeries& series) {
+    std::string labels = "{serial=\"" + EscapeLabelValue(series.shown->id.serial) + "\"";
+    if (series.withPort)
+        labels += ",port=\"" + EscapeLabelValue(series.shown->id.port) + "\"";
+    return labels;
 }
+
+using EachSeries = std::function<void(std::string&, const InstrumentSeries&, const std::string&)>;
 
 // Writes a family's HELP and TYPE lines and then the samples `each` adds; the family is left
 // out when no instrument has a sample of it.
-void AppendFamily(
-    std::string& out, const Family& family, std::span<const InstrumentSnapshot> instruments,
-    const std::vector<std::string>& labels,
-    const std::function<void(std::string&, const InstrumentSnapshot&, const std::string&)>& each) {
+void AppendFamily(std::string& out, const Family& family,
+                  const std::vector<InstrumentSeries>& series,
+                  const std::vector<std::string>& labels, const EachSeries& each) {
     std::string samples;
-    for (size_t i = 0; i < instruments.size(); ++i)
-        each(samples, instruments[i], labels[i]);
+    for (size_t i = 0; i < series.size(); ++i)
+        each(samples, series[i], labels[i]);
     if (samples.empty())
         return;
     out += "# HELP ";
@@ -85,11 +94,12 @@ double HectopascalsToPascals(double hpa) {
 using Quantity = std::optional<double> LiveReading::*;
 
 void AppendQuantity(std::string& out, const Family& family,
-                    std::span<const InstrumentSnapshot> instruments,
+                    const std::vector<InstrumentSeries>& series,
                     const std::vector<std::string>& labels, Quantity quantity,
                     double (*toBase)(double)) {
-    AppendFamily(out, family, instruments, labels,
-                 [&](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
+    AppendFamily(out, family, series, labels,
+                 [&](std::string& o, const InstrumentSeries& x, const std::string& l) {
+                     const InstrumentSnapshot& s = *x.shown;
                      if (!s.up || !s.last)
                          return;
                      if (const auto& v = (*s.last).*quantity)
@@ -102,52 +112,55 @@ void AppendQuantity(std::string& out, const Family& family,
 std::string EscapeLabelValue(const std::string& value) {
     std::string out;
     out.reserve(value.size());
-    for (const char c : value) {
+    for (const uint32_t c : DecodeUtf8(value)) {
         if (c == '\\')
             out += "\\\\";
         else if (c == '"')
             out += "\\\"";
         else if (c == '\n')
             out += "\\n";
-        else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-            out += '?';
+        else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFFFD)
+            out += '?'; // a control character, or bytes that are not UTF-8
         else
-            out += c;
+            AppendUtf8(out, c);
     }
     return out;
 }
 
 std::string MetricsText(std::span<const InstrumentSnapshot> instruments) {
+    const std::vector<InstrumentSeries> series = SeriesOf(instruments);
     std::vector<std::string> labels;
-    labels.reserve(instruments.size());
-    for (const InstrumentSnapshot& s : instruments)
-        labels.push_back(LabelsOf(s));
+    labels.reserve(series.size());
+    for (const InstrumentSeries& x : series)
+        labels.push_back(LabelsOf(x));
 
     std::string out;
     out.reserve(256 + instruments.size() * 1200);
     AppendFamily(out,
                  {"velmora_up", "gauge",
                   "1 while the instrument is attached and its last poll succeeded, 0 otherwise."},
-                 instruments, labels,
-                 [](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
+                 series, labels,
+                 [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+                     const InstrumentSnapshot& s = *x.shown;
                      AppendSample(o, "velmora_up", l, "", s.up ? 1 : 0);
                  });
     AppendQuantity(out,
                    {"velmora_temperature_celsius", "gauge", "Air temperature in degrees Celsius."},
-                   instruments, labels, &LiveReading::temperature, Same);
+                   series, labels, &LiveReading::temperature, Same);
     AppendQuantity(
         out,
         {"velmora_relative_humidity_ratio", "gauge", "Relative humidity as a ratio from 0 to 1."},
-        instruments, labels, &LiveReading::humidity, PercentToRatio);
+        series, labels, &LiveReading::humidity, PercentToRatio);
     AppendQuantity(out, {"velmora_dew_point_celsius", "gauge", "Dew point in degrees Celsius."},
-                   instruments, labels, &LiveReading::dewPoint, Same);
+                   series, labels, &LiveReading::dewPoint, Same);
     AppendQuantity(out, {"velmora_air_pressure_pascals", "gauge", "Air pressure in pascals."},
-                   instruments, labels, &LiveReading::pressure, HectopascalsToPascals);
+                   series, labels, &LiveReading::pressure, HectopascalsToPascals);
     AppendQuantity(out, {"velmora_co2_ppm", "gauge", "Carbon dioxide in parts per million."},
-                   instruments, labels, &LiveReading::co2, Same);
+                   series, labels, &LiveReading::co2, Same);
     AppendFamily(
         out, {"velmora_stored_records", "gauge", "Records stored in the instrument's memory."},
-        instruments, labels, [](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
+        series, labels, [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+            const InstrumentSnapshot& s = *x.shown;
             if (s.up && s.last)
                 AppendSample(o, "velmora_stored_records", l, "", s.last->records);
         });
@@ -155,7 +168,8 @@ std::string MetricsText(std::span<const InstrumentSnapshot> instruments) {
         out,
         {"velmora_alarm", "gauge",
          "1 while the reading is at or beyond the instrument's limit, 0 otherwise."},
-        instruments, labels, [](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
+        series, labels, [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+            const InstrumentSnapshot& s = *x.shown;
             if (!s.up || !s.last)
                 return;
             const LiveReading& r = *s.last;
@@ -178,19 +192,34 @@ std::string MetricsText(std::span<const InstrumentSnapshot> instruments) {
     AppendFamily(out,
                  {"velmora_last_reading_timestamp_seconds", "gauge",
                   "Time of the instrument's last good reading, in seconds since 1970 (UTC)."},
-                 instruments, labels,
-                 [](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
-                     if (s.last)
+                 series, labels,
+                 [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+                     if (x.lastReadingTime)
                          AppendSample(o, "velmora_last_reading_timestamp_seconds", l, "",
-                                      static_cast<double>(s.last->time));
+                                      static_cast<double>(*x.lastReadingTime));
                  });
     AppendFamily(
         out,
         {"velmora_poll_errors_total", "counter",
          "Polls of the instrument that failed since the monitor started."},
-        instruments, labels, [](std::string& o, const InstrumentSnapshot& s, const std::string& l) {
-            AppendSample(o, "velmora_poll_errors_total", l, "", static_cast<double>(s.pollErrors));
+        series, labels, [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+            AppendSample(o, "velmora_poll_errors_total", l, "", static_cast<double>(x.pollErrors));
         });
+    AppendFamily(out,
+                 {"velmora_instrument_info", "gauge",
+                  "Static facts of the instrument: its model, the port it is plugged into and "
+                  "its test name; always 1."},
+                 series, labels,
+                 [](std::string& o, const InstrumentSeries& x, const std::string& l) {
+                     const InstrumentIdentity& id = x.shown->id;
+                     std::string facts = ",model=\"";
+                     facts += kInstrumentNamePrefix;
+                     facts += "\"";
+                     if (!x.withPort)
+                         facts += ",port=\"" + EscapeLabelValue(id.port) + "\"";
+                     facts += ",name=\"" + EscapeLabelValue(id.name) + "\"";
+                     AppendSample(o, "velmora_instrument_info", l, facts.c_str(), 1);
+                 });
     return out;
 }
 

@@ -1,7 +1,5 @@
 #include "monitor/monitor_core.h"
 
-#include "monitor/metrics_text.h"
-
 namespace velmora::monitor {
 
 MonitorCore::MonitorCore(InstrumentPoller& poller, MonitorOutputs outputs)
@@ -31,11 +29,13 @@ void MonitorCore::Cycle() {
         for (SnapshotSink* sink : outputs_.sinks)
             sink->Publish(s);
     }
+    for (SnapshotSink* sink : outputs_.sinks)
+        sink->PollDone();
     if (outputs_.log != nullptr)
         outputs_.log->Sync();
     if (outputs_.endpoint != nullptr) {
         const std::vector<InstrumentSnapshot> all = poller_.Snapshots();
-        outputs_.endpoint->SetText(MetricsText(all));
+        outputs_.endpoint->SetInstruments(all);
     }
 }
 

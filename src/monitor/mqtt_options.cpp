@@ -109,11 +109,46 @@ bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::s
     return true;
 }
 
+bool CheckDiscoveryPrefix(std::string_view prefix, std::string& error) {
+    // The messages do not repeat the text: it may hold control bytes.
+    const std::string what = "the discovery prefix ";
+    if (prefix.empty()) {
+        error = "the discovery prefix is empty";
+        return false;
+    }
+    if (prefix.size() > kMaxDiscoveryPrefixLength) {
+        error = "the discovery prefix is longer than " + std::to_string(kMaxDiscoveryPrefixLength) +
+                " bytes";
+        return false;
+    }
+    char previous = '/';
+    for (const char c : prefix) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (c == '/' && previous == '/') {
+            error = what + "has an empty topic level";
+            return false;
+        }
+        if (c != '/' && !word) {
+            error = "the discovery prefix may hold only letters, digits, '_', '-', '.' and '/'";
+            return false;
+        }
+        previous = c;
+    }
+    if (previous == '/') {
+        error = what + "ends with '/'";
+        return false;
+    }
+    return true;
+}
+
 bool CheckMqttOptions(const MqttOptions& options, std::string& error) {
     if (options.host.empty()) {
         error = "no MQTT broker named";
         return false;
     }
+    if (!CheckDiscoveryPrefix(options.discoveryPrefix, error))
+        return false;
     if ((!options.password.empty() || !options.passwordFile.empty()) && options.user.empty()) {
         error = "an MQTT password needs a user name (--mqtt-user)";
         return false;

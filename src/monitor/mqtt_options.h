@@ -32,7 +32,19 @@ struct MqttOptions {
     int keepAliveSeconds = 30;
     // Longest wait between two connection attempts; the wait starts at 1 s and doubles.
     int maxReconnectDelaySeconds = 30;
+    // Home Assistant's discovery prefix (--mqtt-discovery-prefix).
+    std::string discoveryPrefix = "homeassistant";
+    // expire_after of every sensor config: ExpireAfterSeconds of the poll interval.
+    int expireAfterSeconds = 30;
 };
+
+// The longest discovery prefix, in bytes.
+constexpr size_t kMaxDiscoveryPrefixLength = 128;
+
+// A discovery prefix is one or more topic levels of letters, digits, '_', '-' and '.',
+// separated by single '/': no wildcard, no empty level, no space or control byte, nothing that
+// is not ASCII. False with a message otherwise.
+bool CheckDiscoveryPrefix(std::string_view prefix, std::string& error);
 
 // This machine's host name; "localhost" when it has none (host_name_*.cpp).
 std::string LocalHostName();
@@ -55,7 +67,7 @@ bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std
 bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::string& error);
 
 // Checks the options as a whole before connecting: a host, a password (or password file)
-// only with a user, a readable CA file. False with a message.
+// only with a user, a readable CA file, a valid discovery prefix. False with a message.
 bool CheckMqttOptions(const MqttOptions& options, std::string& error);
 
 // The options of the command line put together and checked: --mqtt HOST[:PORT] (8883 by

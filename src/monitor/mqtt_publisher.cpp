@@ -48,10 +48,12 @@ std::string StatusText(int rc, int savedErrno) {
 } // namespace
 
 MqttPublisher::MqttPublisher(MqttOptions options, LogFn log)
-    : options_(std::move(options)), log_(std::move(log)), state_(BridgeKeyOf(options_)) {
-    clientId_ = options_.clientId.empty() ? "velmora-" + LocalHostName() + "-" +
-                                                std::to_string(ProcessNumber())
-                                          : options_.clientId;
+    : options_(std::move(options)), log_(std::move(log)),
+      state_(BridgeKeyOf(options_),
+             DiscoverySettings{options_.discoveryPrefix, options_.expireAfterSeconds}) {
+    clientId_ = options_.clientId.empty()
+                    ? "velmora-" + LocalHostName() + "-" + std::to_string(ProcessNumber())
+                    : options_.clientId;
 }
 
 MqttPublisher::~MqttPublisher() {
@@ -89,6 +91,7 @@ bool MqttPublisher::Start(std::string& error) {
     mosquitto_threaded_set(mosq_, true);
     mosquitto_connect_callback_set(mosq_, &MqttPublisher::OnConnect);
     mosquitto_publish_callback_set(mosq_, &MqttPublisher::OnPublish);
+    mosquitto_message_callback_set(mosq_, &MqttPublisher::OnMessage);
     const MqttMessage will = state_.Will();
     int rc = mosquitto_will_set(mosq_, will.topic.c_str(), static_cast<int>(will.payload.size()),
                                 will.payload.data(), will.qos, will.retain);
@@ -169,6 +172,77 @@ void MqttPublisher::OnConnect(struct mosquitto*, void* self, int rc) {
 
 void MqttPublisher::OnPublish(struct mosquitto*, void* self, int mid) {
     static_cast<MqttPublisher*>(self)->unacknowledged_.erase(mid);
+}
+
+void MqttPublisher::OnMessage(struct mosquitto*, void* self,
+                              const struct mosquitto_message* message) {
+    auto* p = static_cast<MqttPublisher*>(self);
+    if (message == nullptr || message->topic == nullptr || message->payloadlen < 0 ||
+        static_cast<size_t>(message->payloadlen) > kMaxInboundPayload)
+        return;
+    const std::string_view topic(message->topic);
+    const std::string_view payload(static_cast<const char*>(message->payload),
+                                   message->payload == nullptr ? 0 : message->payloadlen);
+    const std::string& prefix = p->options_.discoveryPrefix;
+    if (topic == HomeAssistantStatusTopic(prefix)) {
+        // A retained "online" is an old birth, not a restart: the connection's own
+        // publication of everything has served it already.
+        if (IsHomeAssistantOnline(payload) && !message->retain) {
+            std::lock_guard<std::mutex> lock(p->mutex_);
+            p->pacer_.Request();
+        }
+        return;
+    }
+    // Only what the broker held before this connection tells of an earlier run; the echo of
+    // this run's own configs comes without the retain flag. Read without the lock, so the
+    // poller never waits on a payload being parsed.
+    if (!message->retain)
+        return;
+    const std::optional<std::string> earlier = OwnInstrumentAvailabilityTopic(
+        topic, payload, prefix, BridgeAvailabilityTopic(p->state_.bridgeKey()));
+    if (!earlier)
+        return;
+    std::lock_guard<std::mutex> lock(p->mutex_);
+    if (p->polled_)
+        p->ForgetEarlierLocked(*earlier);
+    else
+        p->earlierPending_.insert(*earlier);
+}
+
+void MqttPublisher::ForgetEarlierLocked(const std::string& availabilityTopic) {
+    const std::vector<MqttMessage> offline = state_.ForgetEarlier(availabilityTopic);
+    counters_.earlierOffline += offline.size();
+    if (connected_)
+        SendLocked(offline, nullptr);
+}
+
+void MqttPublisher::PollDone() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    polled_ = true;
+    // Without a connection they are dropped: the next one brings the retained configs again.
+    if (connected_)
+        for (const std::string& topic : earlierPending_)
+            ForgetEarlierLocked(topic);
+    earlierPending_.clear();
+}
+
+void MqttPublisher::Subscribe() {
+    const std::string status = HomeAssistantStatusTopic(options_.discoveryPrefix);
+    const std::string configs = DiscoveryConfigFilter(options_.discoveryPrefix);
+    // A subscription that fails leaves the feature out for this connection; publishing goes on.
+    mosquitto_subscribe(mosq_, nullptr, status.c_str(), 1);
+    mosquitto_subscribe(mosq_, nullptr, configs.c_str(), 1);
+}
+
+void MqttPublisher::RediscoverIfDue() {
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!connected_ || !pacer_.Take(nowMs))
+        return;
+    ++counters_.rediscoveries;
+    SendLocked(state_.All(), nullptr);
 }
 
 void MqttPublisher::Report(const std::string& problem) {
@@ -252,7 +326,10 @@ int MqttPublisher::Session() {
             connected_ = true;
             ++counters_.connections;
             SendLocked(state_.All(), nullptr);
+            Subscribe();
         }
+        if (accepted)
+            RediscoverIfDue();
         if (rc != MOSQ_ERR_SUCCESS) {
             {
                 std::lock_guard<std::mutex> lock(mutex_);

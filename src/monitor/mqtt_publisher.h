@@ -5,6 +5,11 @@
 // with a growing wait when the broker goes away, and re-publishes everything the broker should
 // hold once it is back. The poller's calls never wait on the network: while the broker is
 // away they only update what is to be published, so nothing piles up.
+// It also listens: to Home Assistant's status topic, re-publishing every discovery config and
+// the latest states when Home Assistant says "online" (paced, see RediscoveryPacer), and to the
+// retained discovery configs, setting offline the instruments of an earlier run of this
+// monitor that no instrument of this run stands for.
+#include "monitor/mqtt_inbound.h"
 #include "monitor/mqtt_options.h"
 #include "monitor/mqtt_retained_state.h"
 #include "monitor/snapshot_sink.h"
@@ -20,6 +25,7 @@
 #include <vector>
 
 struct mosquitto;
+struct mosquitto_message;
 
 namespace velmora::monitor {
 
@@ -41,6 +47,10 @@ public:
         uint64_t connections = 0;  // sessions the broker accepted
         uint64_t statesSent = 0;   // state messages handed to the connection
         uint64_t messagesSent = 0; // every message handed to the connection
+        // Re-publications of everything for Home Assistant's "online" status.
+        uint64_t rediscoveries = 0;
+        // Instruments of an earlier run set offline.
+        uint64_t earlierOffline = 0;
     };
 
     MqttPublisher(MqttOptions options, LogFn log);
@@ -58,6 +68,9 @@ public:
 
     void Publish(const InstrumentSnapshot& snapshot) override;
     void Offline(const InstrumentIdentity& id) override;
+    // Instruments of an earlier run are set offline only from the first poll's end on, so that
+    // one attached again is not shown offline before its first poll.
+    void PollDone() override;
 
     bool Connected() const;
     Counters counters() const;
@@ -81,6 +94,13 @@ private:
 
     static void OnConnect(struct mosquitto*, void* self, int rc);
     static void OnPublish(struct mosquitto*, void* self, int mid);
+    static void OnMessage(struct mosquitto*, void* self, const struct mosquitto_message* message);
+    // Subscribes to Home Assistant's status and the retained discovery configs.
+    void Subscribe();
+    // Serves a paced re-publication that is due; the publisher's thread only.
+    void RediscoverIfDue();
+    // Sets an instrument of an earlier run offline; the caller holds mutex_.
+    void ForgetEarlierLocked(const std::string& availabilityTopic);
 
     MqttOptions options_;
     LogFn log_;
@@ -96,6 +116,9 @@ private:
     MqttRetainedState state_;
     bool connected_ = false;
     Counters counters_;
+    RediscoveryPacer pacer_;
+    bool polled_ = false;
+    std::set<std::string> earlierPending_; // availability topics, until the first poll's end
 
     // The publisher's thread only (the callbacks run inside its libmosquitto loop).
     bool connackArrived_ = false;

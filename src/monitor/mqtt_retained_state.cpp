@@ -4,12 +4,24 @@
 
 namespace velmora::monitor {
 
-MqttRetainedState::MqttRetainedState(std::string bridgeKey) : bridgeKey_(std::move(bridgeKey)) {}
+MqttRetainedState::MqttRetainedState(std::string bridgeKey, DiscoverySettings discovery)
+    : bridgeKey_(std::move(bridgeKey)), discovery_(std::move(discovery)) {}
 
 MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& id) {
     const auto ident = std::make_pair(id.serial, id.port);
     auto it = entries_.find(ident);
     if (it == entries_.end()) {
+        // The same serial number, unplugged from another port: the instrument has moved.
+        for (auto moved = entries_.begin(); moved != entries_.end(); ++moved) {
+            if (moved->second.id.serial != id.serial || !moved->second.unplugged)
+                continue;
+            Entry e = std::move(moved->second);
+            keys_.Move(e.id, id);
+            entries_.erase(moved);
+            e.id = id;
+            e.unplugged = false;
+            return entries_.emplace(ident, std::move(e)).first->second;
+        }
         Entry e;
         e.id = id;
         e.key = keys_.KeyFor(id);
@@ -20,7 +32,8 @@ MqttRetainedState::Entry& MqttRetainedState::EntryFor(const InstrumentIdentity& 
 
 void MqttRetainedState::AppendDiscovery(const Entry& e, MqttQuantity q,
                                         std::vector<MqttMessage>& out) const {
-    out.push_back({DiscoveryTopic(e.key, q), DiscoveryConfig(e.id, e.key, bridgeKey_, q), 1, true});
+    out.push_back({DiscoveryTopic(discovery_.prefix, e.key, q),
+                   DiscoveryConfig(e.id, e.key, bridgeKey_, q, discovery_), 1, true});
 }
 
 MqttMessage MqttRetainedState::Availability(const Entry& e) {
@@ -35,6 +48,7 @@ MqttMessage MqttRetainedState::State(const Entry& e) {
 std::vector<MqttMessage> MqttRetainedState::Update(const InstrumentSnapshot& snapshot) {
     std::vector<MqttMessage> out;
     Entry& e = EntryFor(snapshot.id);
+    e.unplugged = false;
     // A test name changed since the instrument was last read renames its device.
     const bool renamed = e.id.name != snapshot.id.name;
     e.id = snapshot.id;
@@ -61,7 +75,10 @@ std::vector<MqttMessage> MqttRetainedState::Update(const InstrumentSnapshot& sna
 
 std::vector<MqttMessage> MqttRetainedState::Offline(const InstrumentIdentity& id) {
     const auto it = entries_.find(std::make_pair(id.serial, id.port));
-    if (it == entries_.end() || (it->second.availabilitySent && !it->second.online))
+    if (it == entries_.end())
+        return {};
+    it->second.unplugged = true;
+    if (it->second.availabilitySent && !it->second.online)
         return {};
     it->second.online = false;
     it->second.availabilitySent = true;
@@ -79,6 +96,15 @@ std::vector<MqttMessage> MqttRetainedState::All() const {
             out.push_back(State(e));
     }
     return out;
+}
+
+std::vector<MqttMessage> MqttRetainedState::ForgetEarlier(const std::string& availabilityTopic) {
+    for (const auto& [ident, e] : entries_)
+        if (AvailabilityTopic(e.key) == availabilityTopic)
+            return {};
+    if (!forgotten_.insert(availabilityTopic).second)
+        return {};
+    return {{availabilityTopic, std::string(kPayloadOffline), 1, true}};
 }
 
 std::vector<MqttMessage> MqttRetainedState::Shutdown() {

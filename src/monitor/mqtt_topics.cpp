@@ -39,6 +39,16 @@ const std::string& TopicKeyRegistry::KeyFor(const InstrumentIdentity& id) {
     return keys_.emplace(ident, std::move(key)).first->second;
 }
 
+void TopicKeyRegistry::Move(const InstrumentIdentity& from, const InstrumentIdentity& to) {
+    const auto it = keys_.find(std::make_pair(from.serial, from.port));
+    const auto target = std::make_pair(to.serial, to.port);
+    if (it == keys_.end() || keys_.count(target) != 0)
+        return;
+    std::string key = std::move(it->second);
+    keys_.erase(it);
+    keys_.emplace(target, std::move(key));
+}
+
 std::string TopicKeyRegistry::Find(const InstrumentIdentity& id) const {
     const auto it = keys_.find(std::make_pair(id.serial, id.port));
     return it == keys_.end() ? std::string() : it->second;

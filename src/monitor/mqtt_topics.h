@@ -30,6 +30,9 @@ std::string TopicKey(std::string_view text);
 class TopicKeyRegistry {
 public:
     const std::string& KeyFor(const InstrumentIdentity& id);
+    // Hands the key of `from` to `to` (an instrument moved to another port); nothing when
+    // `from` has none or `to` has one already.
+    void Move(const InstrumentIdentity& from, const InstrumentIdentity& to);
     // The key already given to an identity; empty when it has none.
     std::string Find(const InstrumentIdentity& id) const;
 

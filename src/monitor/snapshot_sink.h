@@ -13,6 +13,9 @@ public:
     virtual void Publish(const InstrumentSnapshot& snapshot) = 0;
     // The instrument has left (unplugged) or the monitor is ending: show it as unavailable.
     virtual void Offline(const InstrumentIdentity& id) = 0;
+    // Every snapshot of a poll has been handed over: what a sink knows now covers every
+    // instrument attached.
+    virtual void PollDone() {}
 };
 
 } // namespace velmora::monitor

@@ -39,6 +39,24 @@ TEST_F(SimConsoleTest, UnplugAndPlugLeaveTheirEvents) {
     EXPECT_EQ(api.GetNumHidDevices(0x10C4, 0x82CD), 2);
 }
 
+// Moved to another port: removal at the old path, arrival at a path no instrument had.
+TEST_F(SimConsoleTest, ReplugMovesTheInstrumentToANewPort) {
+    const std::string before = api.PathOf(1);
+    ASSERT_TRUE(Apply("replug 2"));
+    const auto events = api.TakeEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, DeviceEventType::Removal);
+    EXPECT_EQ(events[0].path, before);
+    EXPECT_EQ(events[1].type, DeviceEventType::Arrival);
+    EXPECT_EQ(events[1].path, api.PathOf(1));
+    EXPECT_NE(api.PathOf(1), before);
+    EXPECT_NE(api.PathOf(1), api.PathOf(0));
+    EXPECT_EQ(api.GetNumHidDevices(0x10C4, 0x82CD), 2);
+    // A third instrument attached later gets a port of its own too.
+    api.Attach();
+    EXPECT_NE(api.PathOf(2), api.PathOf(1));
+}
+
 TEST_F(SimConsoleTest, LimitsAndStatusCodeShowInTheNextStatus) {
     ASSERT_TRUE(Apply("temp-high-limit 1 20"));
     ASSERT_TRUE(Apply("temp-low-limit 1 -5.5"));
@@ -52,9 +70,10 @@ TEST_F(SimConsoleTest, LimitsAndStatusCodeShowInTheNextStatus) {
 
 TEST_F(SimConsoleTest, BadCommandsAreRefusedWithAReason) {
     const ParamBlock before = api.instrument(0).currentParams;
-    for (const char* line : {"unplug 3", "unplug 0", "unplug x", "plug", "wobble 1",
-                             "temp-high-limit 1", "temp-high-limit 1 hot", "temp-high-limit 1 200",
-                             "status-code 1 256", "status-code 1 -1", "unplug 1 2"}) {
+    for (const char* line :
+         {"unplug 3", "unplug 0", "unplug x", "plug", "wobble 1", "temp-high-limit 1",
+          "temp-high-limit 1 hot", "temp-high-limit 1 200", "status-code 1 256", "status-code 1 -1",
+          "unplug 1 2", "replug 3", "replug"}) {
         SCOPED_TRACE(line);
         error.clear();
         EXPECT_FALSE(Apply(line));

@@ -1,4 +1,5 @@
-// The HTTP endpoint on a loopback port: the page and its type, 404 elsewhere, and bad
+// The HTTP endpoint on a loopback port: the page and its type, the landing page at "/", 404
+// elsewhere, and bad
 // clients (malformed request, huge request line, a client that sends nothing, a port in use)
 // answered or refused without holding up a scrape.
 #include "monitor/metrics_endpoint.h"
@@ -87,7 +88,7 @@ TEST_F(EndpointTest, ServesThePageAndNothingElse) {
     endpoint.SetText("changed\n");
     EXPECT_NE(Get(endpoint.port(), "/metrics").find("\r\n\r\nchanged\n"), std::string::npos);
     EXPECT_EQ(endpoint.scrapes(), 2u);
-    for (const char* path : {"/", "/metrics/", "/favicon.ico", "/metricsx"}) {
+    for (const char* path : {"/metrics/", "/favicon.ico", "/metricsx", "/index.html"}) {
         const std::string answer = Get(endpoint.port(), path);
         EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << path << ": " << answer;
     }
@@ -97,6 +98,40 @@ TEST_F(EndpointTest, ServesThePageAndNothingElse) {
     const std::string answer = post.Receive(true);
     EXPECT_EQ(answer.rfind("HTTP/1.1 405", 0), 0u) << answer;
     EXPECT_NE(answer.find("\r\nAllow: GET, HEAD\r\n"), std::string::npos) << answer;
+}
+
+// "/" for a browser: a link to /metrics and a row per instrument, every text of the instrument
+// escaped (a test name is whatever the operator typed into the instrument).
+TEST_F(EndpointTest, LandingPageLinksTheMetricsAndListsTheInstruments) {
+    const std::string empty = Get(endpoint.port(), "/");
+    EXPECT_EQ(empty.rfind("HTTP/1.1 200", 0), 0u) << empty;
+    EXPECT_NE(empty.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
+    EXPECT_NE(empty.find("<a href=\"/metrics\">"), std::string::npos) << empty;
+
+    InstrumentSnapshot up;
+    up.id = {"ZQ1", "p1", "<script>x</script> & \"B\xC3\xBCro\"\x01"};
+    up.up = up.attached = true;
+    up.last = LiveReading{};
+    up.last->time = 1765781000; // 2025-12-15T07:43:20+01:00 in the test's zone
+    InstrumentSnapshot never;
+    never.id = {"ZQ2", "p2", ""};
+    endpoint.SetInstruments(std::vector<InstrumentSnapshot>{up, never});
+    const std::string page = Get(endpoint.port(), "/");
+    EXPECT_NE(page.find("<tr><td>ZQ1</td><td>&lt;script&gt;x&lt;/script&gt; &amp; "
+                        "&quot;B\xC3\xBCro&quot;</td><td>yes</td>"
+                        "<td>2025-12-15T07:43:20+01:00</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("<tr><td>ZQ2</td><td></td><td>no</td><td>none</td></tr>"),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("<script>"), std::string::npos);
+    // The metrics page is made from the same instruments.
+    EXPECT_NE(Get(endpoint.port(), "/metrics").find("velmora_up{serial=\"ZQ2\"} 0\n"),
+              std::string::npos);
+    RawClient put(endpoint.port());
+    put.Send("PUT / HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(put.Receive(true).rfind("HTTP/1.1 405", 0), 0u);
 }
 
 TEST_F(EndpointTest, BadClientsGetA4xxOrAreDroppedAndScrapesGoOn) {

@@ -51,8 +51,13 @@ class MonitorCliTest(unittest.TestCase):
         for serial in SERIALS:
             self.assertEqual(sample(page, "velmora_up", serial=serial), 1)
             self.assertTrue(15 < sample(page, "velmora_temperature_celsius", serial=serial) < 30)
+        kind, landing = m.scrape("/")
+        self.assertEqual(kind, "text/html; charset=utf-8")
+        self.assertIn('<a href="/metrics">', landing)
+        for serial in SERIALS:
+            self.assertRegex(landing, r"<tr><td>%s</td><td>[^<]*</td><td>yes</td><td>\d{4}-" % serial)
         with self.assertRaises(urllib.error.HTTPError) as missing:
-            m.scrape("/")
+            m.scrape("/index.html")
         self.assertEqual(missing.exception.code, 404)
 
         mark = len(m.lines)
@@ -64,9 +69,19 @@ class MonitorCliTest(unittest.TestCase):
         m.send("plug 2")
         m.wait_for(r"instrument ZQ40012346 \(port sim:usb-1-2:1\.0\) is up again$", start=mark)
         _, page = m.scrape()
-        self.assertEqual(sample(page, "velmora_up", serial="ZQ40012346",
+        self.assertEqual(sample(page, "velmora_up", serial="ZQ40012346"), 1)
+        self.assertEqual(sample(page, "velmora_instrument_info", serial="ZQ40012346",
                                 port="sim:usb-1-2:1.0"), 1)
         self.assertEqual(page.count("velmora_up{"), 3)
+        # Moved to another port: a new port path, the same series.
+        m.send("replug 2")
+        m.wait_for(r"instrument ZQ40012346 \(port sim:usb-1-4:1\.0\) is up$", start=mark)
+        _, page = m.scrape()
+        self.assertEqual(sample(page, "velmora_up", serial="ZQ40012346"), 1)
+        self.assertEqual(sample(page, "velmora_instrument_info", serial="ZQ40012346",
+                                port="sim:usb-1-4:1.0"), 1)
+        self.assertEqual(page.count("velmora_up{"), 3)
+        self.assertEqual(page.count("velmora_instrument_info{"), 3)
         m.send("no-such-command 1")
         m.wait_for(r"^velmora-cli: simulation: unknown command: no-such-command$", start=mark)
 

@@ -2,7 +2,8 @@
 """`velmora-cli monitor --mqtt` on three simulated instruments against a real mosquitto broker
 (Debian's, started here on a free loopback port), watched by mosquitto_sub as a Home
 Assistant would: discovery and state of every instrument, availability through an unplug and a
-re-plug, and the monitor's last will after kill -9."""
+re-plug, the monitor's last will after kill -9, a restart after a crash that sets a gone
+instrument offline, Home Assistant's birth message, and a discovery prefix of one's own."""
 import json
 import os
 import queue
@@ -22,6 +23,7 @@ from monitor_process import Monitor  # noqa: E402
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 MOSQUITTO = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
 SUB = shutil.which("mosquitto_sub") or "/usr/bin/mosquitto_sub"
+PUB = shutil.which("mosquitto_pub") or "/usr/bin/mosquitto_pub"
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
 
 
@@ -108,12 +110,72 @@ class MonitorMqttTest(unittest.TestCase):
         self.monitor.send("plug 2")
         self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "online")
         self.wait_for(lambda t, p: t == "velmora/ZQ40012346/state")
+        # Moved to another port: the same topics, so Home Assistant keeps one device for it.
+        self.monitor.send("replug 2")
+        self.wait_for(lambda t, p: t == "velmora/ZQ40012346/availability" and p == "offline")
+        topic, _ = self.wait_for(lambda t, p: t.startswith("velmora/ZQ40012346") and
+                                 t.endswith("/availability") and p == "online")
+        self.assertEqual(topic, "velmora/ZQ40012346/availability")
 
         # A crash: the broker sends the monitor's last will.
         self.monitor.proc.kill()
         topic, _ = self.wait_for(lambda t, p: t.startswith("velmora/bridge/") and
                                  t.endswith("/availability") and p == "offline")
         self.assertTrue(topic)
+
+    def drain(self):
+        while True:
+            try:
+                self.messages.get(timeout=1)
+            except queue.Empty:
+                return
+
+    def test_a_restart_after_a_crash_and_home_assistants_restart(self):
+        gone = "velmora/ZQ40012347/availability"
+        self.wait_for(lambda t, p: t == gone and p == "online")
+        self.monitor.proc.kill()
+        self.wait_for(lambda t, p: t.startswith("velmora/bridge/") and p == "offline")
+        # Restarted with the same name, instrument 3 no longer attached: it goes offline instead
+        # of keeping the retained "online" of the crashed run.
+        self.monitor.stop(signal.SIGKILL)
+        self.monitor = Monitor(CLI, ["--simulate=2", "monitor", "--interval", "1", "--listen",
+                                     "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % self.port],
+                               dict(os.environ, VELMORA_LOCK_DIR=self.tmp.name))
+        wanted = {(gone, "offline"), ("velmora/ZQ40012345/availability", "online")}
+        while wanted:
+            wanted.discard(self.wait_for(lambda t, p: (t, p) in wanted))
+        self.drain()
+        # Home Assistant restarts: its birth message brings every config again.
+        config = "homeassistant/sensor/velmora_ZQ40012345_temperature/config"
+        subprocess.run([PUB, "-h", "127.0.0.1", "-p", str(self.port), "-t",
+                        "homeassistant/status", "-m", "online"], check=True, timeout=30)
+        _, payload = self.wait_for(lambda t, p: t == config)
+        config = json.loads(payload)
+        self.assertEqual(config["expire_after"], 30)
+        self.assertEqual(config["device"]["serial_number"], "ZQ40012345")
+        self.assertEqual(config["o"]["name"], "velmora")
+
+    def test_a_discovery_prefix_of_ones_own(self):
+        env = dict(os.environ, VELMORA_LOCK_DIR=os.path.join(self.tmp.name, "own"))
+        os.mkdir(env["VELMORA_LOCK_DIR"])
+        bad = subprocess.run([CLI, "--simulate", "monitor", "--listen", "127.0.0.1:0", "--mqtt",
+                              "127.0.0.1:%d" % self.port, "--mqtt-discovery-prefix", "ha/#"],
+                             env=env, capture_output=True, text=True, timeout=30)
+        self.assertEqual(bad.returncode, 2, bad.stderr)
+        self.assertIn("discovery prefix", bad.stderr)
+        sub = subprocess.Popen([SUB, "-h", "127.0.0.1", "-p", str(self.port), "-v", "-t",
+                                "site/ha/#", "-C", "1", "-W", "30"], stdout=subprocess.PIPE,
+                               text=True)
+        own = Monitor(CLI, ["--simulate", "monitor", "--interval", "20", "--listen",
+                            "127.0.0.1:0", "--mqtt", "127.0.0.1:%d" % self.port, "--name", "own",
+                            "--mqtt-discovery-prefix", "site/ha"], env)
+        try:
+            out, _ = sub.communicate(timeout=60)
+        finally:
+            own.stop(signal.SIGTERM)
+        topic, _, payload = out.rstrip("\n").partition(" ")
+        self.assertRegex(topic, r"^site/ha/sensor/velmora_ZQ40012345_[a-z_0-9]+/config$")
+        self.assertEqual(json.loads(payload)["expire_after"], 60)
 
     def test_a_second_monitor_never_switches_the_first_one_off(self):
         host = socket.gethostname()

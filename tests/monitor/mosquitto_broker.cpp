@@ -195,6 +195,11 @@ bool MqttSubscriber::Connect(int port) {
     return WaitFor([this] { return Connections() > 0; });
 }
 
+bool MqttSubscriber::Publish(const std::string& topic, const std::string& payload, bool retain) {
+    return mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), 1, retain) == MOSQ_ERR_SUCCESS;
+}
+
 void MqttSubscriber::OnConnect(struct mosquitto* mosq, void* self, int rc) {
     if (rc != 0)
         return;

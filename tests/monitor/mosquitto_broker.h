@@ -62,12 +62,14 @@ struct ReceivedMessage {
 };
 
 // Subscribes to velmora/# and homeassistant/# (again after every reconnect) and keeps every
-// message delivered.
+// message delivered; it can also publish, standing in for Home Assistant or an earlier run.
 class MqttSubscriber {
 public:
     MqttSubscriber();
     ~MqttSubscriber();
     bool Connect(int port);
+    // Hands a QoS 1 message to the connection; false when it cannot take it.
+    bool Publish(const std::string& topic, const std::string& payload, bool retain);
 
     // Waits up to `seconds` for `done` to hold (it may call the accessors below).
     bool WaitFor(const std::function<bool()>& done, int seconds = 10);

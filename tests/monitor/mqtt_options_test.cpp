@@ -197,3 +197,44 @@ TEST(MqttOptions, DefaultMonitorNameIsTheHostAndThePort) {
 
 } // namespace
 } // namespace velmora::monitor
+
+namespace velmora::monitor {
+namespace {
+
+TEST(MqttOptions, DiscoveryPrefixIsTopicLevelsWithoutWildcards) {
+    const struct {
+        std::string prefix;
+        bool valid;
+    } cases[] = {
+        {"homeassistant", true},
+        {"site-1/home_assistant.v2", true},
+        {"", false},
+        {"/homeassistant", false},
+        {"homeassistant/", false},
+        {"a//b", false},
+        {"home+assistant", false},
+        {"ha/#", false},
+        {"home assistant", false},
+        {std::string("ha\0x", 4), false},
+        {"ha\n", false},
+        {"B\xC3\xBCro", false},
+        {std::string(kMaxDiscoveryPrefixLength, 'a'), true},
+        {std::string(kMaxDiscoveryPrefixLength + 1, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(CheckDiscoveryPrefix(c.prefix, error), c.valid) << c.prefix;
+        EXPECT_EQ(error.empty(), c.valid) << c.prefix;
+        // The message never carries the prefix's bytes: they may be control characters.
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    MqttOptions options;
+    options.host = "127.0.0.1";
+    options.discoveryPrefix = "ha/#";
+    std::string error;
+    EXPECT_FALSE(CheckMqttOptions(options, error));
+    EXPECT_NE(error.find("discovery prefix"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace velmora::monitor

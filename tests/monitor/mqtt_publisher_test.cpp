@@ -1,6 +1,7 @@
 // The publisher against a real mosquitto broker on a loopback port, watched by a subscriber:
 // discovery, state and availability; a broker restart; a broker that is not there yet; wrong
 // credentials; and the last will when the process holding the publisher is killed.
+#include "monitor/ha_discovery.h"
 #include "monitor/mqtt_publisher.h"
 #include "mosquitto_broker.h"
 #include "publisher_fixture.h"
@@ -16,6 +17,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::monitor {
@@ -318,6 +320,100 @@ TEST_F(MqttPublisherTest, LastWillMarksTheMonitorOfflineWhenItsProcessIsKilled) 
     MqttSubscriber late;
     ASSERT_TRUE(late.Connect(broker.port()));
     EXPECT_TRUE(late.WaitForPayload("velmora/bridge/helper/availability", "offline"));
+}
+
+// Home Assistant restarts and says "online" on its status topic: every config and the latest
+// state come again. Any other payload there (wrong case, a line break, JSON, binary, a big
+// one, a retained "online" from before) asks for nothing, and a flood of "online" is paced.
+TEST_F(MqttPublisherTest, HomeAssistantsBirthMessageBringsEveryConfigAgain) {
+    MqttSubscriber ha;
+    ASSERT_TRUE(ha.Connect(broker.port()));
+    ASSERT_TRUE(ha.Publish("homeassistant/status", "online", true));  // retained from before
+    ASSERT_TRUE(ha.WaitForPayload("homeassistant/status", "online")); // the broker holds it
+    EventLines events;
+    MqttPublisher publisher(LocalBroker(broker.port()), events.Sink());
+    std::string error;
+    ASSERT_TRUE(publisher.Start(error)) << error;
+    ASSERT_TRUE(events.WaitFor("MQTT: connected"));
+    publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
+    const std::string config = "homeassistant/sensor/velmora_0012345678_temperature/config";
+    const std::string state = "velmora/0012345678/state";
+    ASSERT_TRUE(ha.WaitFor([&] { return ha.Count(config) == 1 && ha.Count(state) == 1; }))
+        << ha.Count(config) << " configs, " << ha.Count(state) << " states, "
+        << publisher.counters().rediscoveries << " re-publications";
+
+    for (const std::string& hostile :
+         {std::string("ONLINE"), std::string("online\n"), std::string("offline"),
+          std::string(R"({"status":"online"})"), std::string("\xff\xfeonline"),
+          std::string("online\0", 7), std::string(200'000, 'o'), std::string()})
+        ASSERT_TRUE(ha.Publish("homeassistant/status", hostile, false));
+    // The status under another prefix is another installation's.
+    ASSERT_TRUE(ha.Publish("site/ha/status", "online", false));
+    ASSERT_TRUE(ha.Publish("homeassistant/status", "online", false));
+    ASSERT_TRUE(ha.WaitFor([&] { return ha.Count(config) == 2 && ha.Count(state) == 2; }));
+    EXPECT_EQ(publisher.counters().rediscoveries, 1u);
+    EXPECT_EQ(ha.Latest("velmora/0012345678/availability"), "online");
+
+    // Two hundred at once, once the spacing since the last one has passed: served at once, and
+    // once more when the spacing has passed again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRediscoverySpacingMs + 200));
+    for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(ha.Publish("homeassistant/status", "online", false));
+    ASSERT_TRUE(ha.WaitFor([&] { return publisher.counters().rediscoveries >= 3; }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kRediscoverySpacingMs));
+    EXPECT_EQ(publisher.counters().rediscoveries, 3u);
+    EXPECT_EQ(ha.Count(config), 4u);
+    EXPECT_TRUE(publisher.Connected());
+}
+
+// After a crash the broker still holds the configs and a retained "online" of instruments that
+// are gone. The restarted monitor (the same name) sets those offline; its attached instruments,
+// and the instruments of another monitor, keep theirs; look-alike configs change nothing.
+TEST_F(MqttPublisherTest, InstrumentsOfAnEarlierRunThatAreGoneBecomeOffline) {
+    MqttSubscriber earlier;
+    ASSERT_TRUE(earlier.Connect(broker.port()));
+    const auto leave = [&](const std::string& key, const std::string& bridge) {
+        const InstrumentIdentity id{key, "1-1." + key, ""};
+        for (MqttQuantity q : {MqttQuantity::Temperature, MqttQuantity::Humidity})
+            ASSERT_TRUE(earlier.Publish(DiscoveryTopic("homeassistant", key, q),
+                                        DiscoveryConfig(id, key, bridge, q), true));
+        ASSERT_TRUE(earlier.Publish(AvailabilityTopic(key), "online", true));
+    };
+    leave("0012345678", "test");  // attached again in this run
+    leave("0099999999", "test");  // gone
+    leave("0077777777", "other"); // another monitor's
+    // A config that names this monitor and a wildcard "instrument".
+    ASSERT_TRUE(earlier.Publish("homeassistant/sensor/velmora_x_temperature/config",
+                                R"({"availability":[{"topic":"velmora/bridge/test/availability"},)"
+                                R"({"topic":"velmora/#/availability"}]})",
+                                true));
+    ASSERT_TRUE(earlier.Publish("homeassistant/sensor/velmora_y_temperature/config",
+                                "not json at all", true));
+    ASSERT_TRUE(earlier.WaitFor([&] {
+        return earlier.Latest(AvailabilityTopic("0077777777")) == "online" &&
+               earlier.Latest("homeassistant/sensor/velmora_y_temperature/config") != "";
+    }));
+
+    EventLines events;
+    MqttPublisher publisher(LocalBroker(broker.port()), events.Sink());
+    std::string error;
+    ASSERT_TRUE(publisher.Start(error)) << error;
+    ASSERT_TRUE(events.WaitFor("MQTT: connected"));
+    // Before the first poll has ended nothing is set offline: an instrument attached again
+    // would otherwise be shown offline until its first poll.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(publisher.counters().earlierOffline, 0u);
+    EXPECT_EQ(earlier.Latest(AvailabilityTopic("0012345678")), "online");
+    EXPECT_EQ(earlier.Count(AvailabilityTopic("0012345678")), 1u);
+    publisher.Publish(ClimateSnapshot("0012345678", kMorning, 22.5));
+    publisher.PollDone();
+    ASSERT_TRUE(earlier.WaitForPayload(AvailabilityTopic("0099999999"), "offline")) << events.All();
+    // Said once, although two configs name it.
+    ASSERT_TRUE(earlier.WaitFor([&] { return publisher.counters().earlierOffline == 1; }));
+    EXPECT_EQ(earlier.Count(AvailabilityTopic("0099999999")), 2u); // "online", then "offline"
+    EXPECT_EQ(earlier.Latest(AvailabilityTopic("0012345678")), "online");
+    EXPECT_EQ(earlier.Latest(AvailabilityTopic("0077777777")), "online");
+    EXPECT_TRUE(publisher.Connected());
 }
 
 } // namespace

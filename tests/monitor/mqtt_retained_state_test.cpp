@@ -98,6 +98,32 @@ TEST(MqttRetainedStateTest, OfflineOnceAndOnlyForKnownInstruments) {
               (std::vector<std::string>{"velmora/0012345678/availability=online"}));
 }
 
+// Moved to another port: the same topics (one Home Assistant device), online again. Only an
+// instrument that was unplugged moves; one that merely failed its poll keeps its entry, and
+// another instrument of the same serial number gets topics of its own.
+TEST(MqttRetainedStateTest, AnInstrumentMovedToAnotherPortKeepsItsTopics) {
+    MqttRetainedState state("pc");
+    InstrumentSnapshot s = Climate(1797316963, 21.0);
+    state.Update(s);
+    state.Offline(s.id);
+    s.id.port = "2-4";
+    EXPECT_EQ(Texts(state.Update(s)),
+              (std::vector<std::string>{"velmora/0012345678/availability=online"}));
+    EXPECT_EQ(Texts(state.Shutdown()),
+              (std::vector<std::string>{"velmora/0012345678/availability=offline",
+                                        "velmora/bridge/pc/availability=offline"}));
+
+    MqttRetainedState failing("pc");
+    InstrumentSnapshot a = Climate(1797316963, 21.0);
+    failing.Update(a);
+    a.up = false;
+    failing.Update(a); // attached, not answering
+    InstrumentSnapshot twin = Climate(1797316963, 21.0);
+    twin.id.port = "2-4";
+    const std::vector<std::string> twinTexts = Texts(failing.Update(twin));
+    EXPECT_EQ(twinTexts.front(), "homeassistant/sensor/velmora_0012345678_2-4_temperature/config");
+}
+
 TEST(MqttRetainedStateTest, AFreshConnectionGetsEverythingAndACleanEndTakesAllOffline) {
     MqttRetainedState state("pc");
     InstrumentSnapshot a = Climate(1797316963, 21.0);
@@ -138,6 +164,27 @@ TEST(MqttRetainedStateTest, AFreshConnectionGetsEverythingAndACleanEndTakesAllOf
               (std::vector<std::string>{"velmora/0012345678/availability=offline",
                                         "velmora/0012345678_1-1_3/availability=offline",
                                         "velmora/55/availability=offline",
+                                        "velmora/bridge/pc/availability=offline"}));
+}
+
+// The instruments that retained configs of an earlier run name: offline once, unless an
+// instrument of this run publishes on that topic. Configs go under the chosen prefix.
+TEST(MqttRetainedStateTest, InstrumentsOfAnEarlierRunGoOfflineOnce) {
+    MqttRetainedState state("pc", DiscoverySettings{"site/ha", 45});
+    const std::vector<MqttMessage> first = state.Update(Climate(1797316963, 21.0));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.front().topic, "site/ha/sensor/velmora_0012345678_temperature/config");
+    EXPECT_NE(first.front().payload.find("\"expire_after\":45"), std::string::npos);
+
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0012345678/availability")),
+              std::vector<std::string>{});
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0099/availability")),
+              std::vector<std::string>{"velmora/0099/availability=offline"});
+    // Each of its sensors' configs names it again: said once.
+    EXPECT_EQ(Texts(state.ForgetEarlier("velmora/0099/availability")), std::vector<std::string>{});
+    // A clean end does not list it: it is no instrument of this run.
+    EXPECT_EQ(Texts(state.Shutdown()),
+              (std::vector<std::string>{"velmora/0012345678/availability=offline",
                                         "velmora/bridge/pc/availability=offline"}));
 }
 

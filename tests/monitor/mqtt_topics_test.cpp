@@ -65,8 +65,11 @@ TEST(TopicsTest, NamesOfTheTopics) {
     EXPECT_EQ(StateTopic("0012345678"), "velmora/0012345678/state");
     EXPECT_EQ(AvailabilityTopic("0012345678"), "velmora/0012345678/availability");
     EXPECT_EQ(BridgeAvailabilityTopic("lab-pc"), "velmora/bridge/lab-pc/availability");
-    EXPECT_EQ(DiscoveryTopic("0012345678", MqttQuantity::DewPoint),
+    EXPECT_EQ(DiscoveryTopic("homeassistant", "0012345678", MqttQuantity::DewPoint),
               "homeassistant/sensor/velmora_0012345678_dew_point/config");
+    EXPECT_EQ(DiscoveryTopic("site/ha", "0012345678", MqttQuantity::Co2),
+              "site/ha/sensor/velmora_0012345678_co2/config");
+    EXPECT_EQ(HomeAssistantStatusTopic("site/ha"), "site/ha/status");
 }
 
 LiveReading FullReading() {
@@ -117,22 +120,28 @@ TEST(DiscoveryConfigTest, EachQuantityAsAHomeAssistantSensor) {
     const InstrumentIdentity id{"0012345678", "1-1.2", "Clean room 2"};
     const struct {
         MqttQuantity q;
-        const char* deviceClass; // "" for none
-        const char* unit;        // "" for none
+        const char* deviceClass;    // "" for none
+        const char* unit;           // "" for none
+        const char* entityCategory; // "" for none
     } cases[] = {
-        {MqttQuantity::Temperature, "temperature", "\u00B0C"},
-        {MqttQuantity::Humidity, "humidity", "%"},
-        {MqttQuantity::DewPoint, "temperature", "\u00B0C"},
-        {MqttQuantity::Pressure, "atmospheric_pressure", "hPa"},
-        {MqttQuantity::Co2, "carbon_dioxide", "ppm"},
-        {MqttQuantity::Records, "", ""},
+        {MqttQuantity::Temperature, "temperature", "\u00B0C", ""},
+        {MqttQuantity::Humidity, "humidity", "%", ""},
+        {MqttQuantity::DewPoint, "temperature", "\u00B0C", ""},
+        {MqttQuantity::Pressure, "atmospheric_pressure", "hPa", ""},
+        {MqttQuantity::Co2, "carbon_dioxide", "ppm", ""},
+        {MqttQuantity::Records, "", "", "diagnostic"},
     };
+    const DiscoverySettings settings{"homeassistant", ExpireAfterSeconds(20)};
     for (const auto& c : cases) {
         const std::string quantity(QuantityKey(c.q));
         SCOPED_TRACE(quantity);
-        const Json config = Json::parse(DiscoveryConfig(id, "0012345678", "lab-pc", c.q));
+        const Json config = Json::parse(DiscoveryConfig(id, "0012345678", "lab-pc", c.q, settings));
         EXPECT_EQ(config.value("device_class", ""), c.deviceClass);
         EXPECT_EQ(config.value("unit_of_measurement", ""), c.unit);
+        EXPECT_EQ(config.value("entity_category", ""), c.entityCategory);
+        EXPECT_EQ(config["expire_after"], 60);
+        // Home Assistant deprecated object_id; unique_id alone names the entity.
+        EXPECT_FALSE(config.contains("object_id"));
         EXPECT_EQ(config["state_class"], "measurement");
         EXPECT_EQ(config["state_topic"], "velmora/0012345678/state");
         EXPECT_EQ(config["value_template"], "{{ value_json." + quantity + " | default(none) }}");
@@ -143,9 +152,20 @@ TEST(DiscoveryConfigTest, EachQuantityAsAHomeAssistantSensor) {
         EXPECT_EQ(config["availability_mode"], "all");
         EXPECT_EQ(config["payload_available"], "online");
         EXPECT_EQ(config["payload_not_available"], "offline");
-        EXPECT_EQ(config["device"], Json::parse(R"({"identifiers":["velmora_0012345678"],)"
-                                                R"("model":"ZELQ4M","name":"Clean room 2"})"));
+        EXPECT_EQ(config["device"],
+                  Json::parse(R"({"identifiers":["velmora_0012345678"],"name":"Clean room 2",)"
+                              R"("manufacturer":"Kelbrin","model":"ZELQ4M",)"
+                              R"("serial_number":"0012345678"})"));
+        EXPECT_EQ(config["o"], Json::parse(R"({"name":"velmora","sw":"V1.1"})"));
     }
+}
+
+TEST(DiscoveryConfigTest, ExpiresAfterThreePollsAndNeverSoonerThan30Seconds) {
+    const struct {
+        int interval, expected;
+    } cases[] = {{1, 30}, {10, 30}, {11, 33}, {60, 180}, {86400, 259200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ExpireAfterSeconds(c.interval), c.expected) << c.interval;
 }
 
 TEST(DiscoveryConfigTest, DeviceNameIsTheTestNameElseTheSerialAndAlwaysUtf8) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A real Prometheus (Debian's) scrapes `velmora-cli monitor` on three simulated instruments
-every second; its query API must hold every series in base units with the labels serial and
-port, see an unplugged instrument go down and its readings go stale, and see it come back
-under the same series after the re-plug."""
+every second; its query API must hold every series in base units with the label serial and the
+static facts in velmora_instrument_info, see an unplugged instrument go down and its readings go
+stale, see it come back under the same series after the re-plug, and keep one unbroken series
+when it is re-plugged into another port. promtool checks the page the monitor serves."""
 import json
 import os
 import shutil
@@ -22,6 +23,7 @@ from monitor_process import Monitor  # noqa: E402
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
+PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
 
 
@@ -90,7 +92,10 @@ class PrometheusTest(unittest.TestCase):
     def test_series_in_base_units_through_unplug_and_replug(self):
         up = self.eventually("velmora_up", lambda r: len(r) == 3 and all(v == 1 for v in r.values()))
         self.assertEqual({k[0] for k in up}, set(SERIALS))
-        self.assertEqual({k[1] for k in up}, {"sim:usb-1-%d:1.0" % i for i in (1, 2, 3)})
+        self.assertEqual({k[1] for k in up}, {None})  # the port is no label of the readings
+        info = self.eventually("velmora_instrument_info", lambda r: len(r) == 3)
+        self.assertEqual({(k[0], k[1]) for k in info},
+                         {(s, "sim:usb-1-%d:1.0" % i) for i, s in enumerate(SERIALS, 1)})
         ranges = {
             "velmora_temperature_celsius": (15, 30),
             "velmora_relative_humidity_ratio": (0.2, 0.7),
@@ -125,6 +130,51 @@ class PrometheusTest(unittest.TestCase):
         self.eventually("velmora_temperature_celsius", lambda r: len(r) == 3)
         # The same series as before the unplug: one per instrument since the start.
         self.assertEqual(set(self.query("count_over_time(velmora_up[5m])")), set(up))
+
+    def query_range(self, expr, start, end):
+        url = self.api + "/api/v1/query_range?" + urllib.parse.urlencode(
+            {"query": expr, "start": "%.3f" % start, "end": "%.3f" % end, "step": "1"})
+        with urllib.request.urlopen(url, timeout=10) as r:
+            body = json.load(r)
+        self.assertEqual(body["status"], "success")
+        return body["data"]["result"]
+
+    def test_a_replug_into_another_port_continues_one_series(self):
+        self.eventually("velmora_up", lambda r: len(r) == 3 and all(v == 1 for v in r.values()))
+        serial = "ZQ40012346"
+        one = '{serial="%s"}' % serial
+        self.eventually("count_over_time(velmora_temperature_celsius%s[1m])" % one,
+                        lambda r: r and list(r.values())[0] >= 5)
+        start = time.time() - 4
+        self.monitor.send("replug 2")
+        self.eventually('velmora_instrument_info{serial="%s",port="sim:usb-1-4:1.0"}' % serial,
+                        lambda r: len(r) == 1)
+        moved = time.time()
+        self.eventually("velmora_temperature_celsius%s" % one, lambda r: len(r) == 1)
+        time.sleep(5)
+        end = time.time()
+        for name in ("velmora_up", "velmora_temperature_celsius", "velmora_co2_ppm",
+                     "velmora_poll_errors_total", "velmora_last_reading_timestamp_seconds"):
+            result = self.query_range(name + one, start, end)
+            self.assertEqual(len(result), 1, "%s: %r" % (name, result))
+            self.assertEqual(set(result[0]["metric"]), {"__name__", "serial", "job", "instance"})
+            stamps = [float(t) for t, _ in result[0]["values"]]
+            # A value at every step from before the move to after it: no gap.
+            self.assertLessEqual(stamps[0], moved - 2, name)
+            self.assertGreaterEqual(stamps[-1], moved + 2, name)
+            self.assertEqual([b - a for a, b in zip(stamps, stamps[1:])],
+                             [1.0] * (len(stamps) - 1), name)
+        # The static facts changed: one info series per port it was in.
+        ports = {r["metric"]["port"] for r in
+                 self.query_range("velmora_instrument_info" + one, start, end)}
+        self.assertEqual(ports, {"sim:usb-1-2:1.0", "sim:usb-1-4:1.0"})
+
+        # promtool reads the page the monitor serves without a problem.
+        _, page = self.monitor.scrape()
+        self.assertIn("velmora_alarm{", page)
+        check = subprocess.run([PROMTOOL, "check", "metrics"], input=page, text=True,
+                               capture_output=True, timeout=60)
+        self.assertEqual((check.returncode, check.stdout, check.stderr), (0, "", ""))
 
     def test_slow_clients_never_fail_a_scrape(self):
         self.eventually("velmora_up", lambda r: len(r) == 3)

@@ -44,9 +44,10 @@ bool ApplyConsoleCommand(SimulatedDeviceApi& api, std::string_view line, std::st
     if (words.empty())
         return true;
     const std::string& command = words[0];
-    const size_t expected = (command == "unplug" || command == "plug") ? 2 : 3;
-    if (command != "unplug" && command != "plug" && command != "temp-high-limit" &&
-        command != "temp-low-limit" && command != "status-code") {
+    const bool plugging = command == "unplug" || command == "plug" || command == "replug";
+    const size_t expected = plugging ? 2 : 3;
+    if (!plugging && command != "temp-high-limit" && command != "temp-low-limit" &&
+        command != "status-code") {
         error = "unknown command: " + command;
         return false;
     }
@@ -66,6 +67,10 @@ bool ApplyConsoleCommand(SimulatedDeviceApi& api, std::string_view line, std::st
     }
     if (command == "plug") {
         api.Plug(slot);
+        return true;
+    }
+    if (command == "replug") {
+        api.Replug(slot);
         return true;
     }
     if (command == "status-code") {

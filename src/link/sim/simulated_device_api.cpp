@@ -11,7 +11,7 @@ int SimulatedDeviceApi::Attach(InstrumentConfig config) {
     Slot slot;
     slot.instrument = std::make_unique<SimulatedInstrument>(clock_, std::move(config));
     // The identity of a port: stays the same across a re-plug.
-    slot.path = "sim:usb-1-" + std::to_string(slots_.size() + 1) + ":1.0";
+    slot.path = "sim:usb-1-" + std::to_string(++portsUsed_) + ":1.0";
     slots_.push_back(std::move(slot));
     events_.push_back({DeviceEventType::Arrival, slots_.back().path});
     return static_cast<int>(slots_.size()) - 1;
@@ -42,6 +42,13 @@ void SimulatedDeviceApi::Plug(int slot) {
     s.plugged = true;
     s.instrument->ResetSequences();
     events_.push_back({DeviceEventType::Arrival, s.path});
+}
+
+void SimulatedDeviceApi::Replug(int slot) {
+    Unplug(slot);
+    slots_.at(static_cast<size_t>(slot)).path =
+        "sim:usb-1-" + std::to_string(++portsUsed_) + ":1.0";
+    Plug(slot);
 }
 
 void SimulatedDeviceApi::UnplugAfterPacketRequests(int slot, int count) {

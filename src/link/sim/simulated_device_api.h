@@ -26,6 +26,9 @@ public:
 
     void Unplug(int slot);
     void Plug(int slot);
+    // The instrument leaves its port and is plugged into a port never used before: its path
+    // changes, as when a person moves it to another USB socket.
+    void Replug(int slot);
     // The instrument of this slot is unplugged right after it has received this many more
     // packet requests.
     void UnplugAfterPacketRequests(int slot, int count);
@@ -67,6 +70,7 @@ private:
     std::vector<Slot> slots_;
     std::map<HidHandle, int> handles_; // open handle -> slot
     HidHandle nextHandle_ = 1;
+    int portsUsed_ = 0;
     std::vector<DeviceEvent> events_;
     int openCalls_ = 0;
     int closeCalls_ = 0;
