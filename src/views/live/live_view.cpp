@@ -1,10 +1,11 @@
 #include "live_view.h"
 
+#include "controls/trend/trend_wave.h"
 #include "model/operator_messages.h"
 #include "model/param_text.h"
 #include "model/value_format.h"
 #include "report/chart_feed.h"
-#include "trend_wave.h"
+#include "views/chart/instrument_chart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +31,16 @@ namespace {
 using report::LiveChannel;
 
 constexpr int kChartChannels = static_cast<int>(report::kChartChannels);
-constexpr int kFloatTypes[kChartChannels] = {
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat,
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat};
-constexpr int kLegendColumnWidths[] = {18, 8, 8, 7, 10, 10, 8, 8, 8};
-constexpr int kChannelPenWidth = 2;
+// Where the instrument was away or a poll failed the curves stop; CO2 takes the second axis.
+constexpr chart::ChartLook kLiveLook{
+    .breakAtGaps = true,
+    .secondAxisChannel = 6,
+    .unitAtStart = {true, true, true, true, true, true, true, true},
+    .doubleClickNotify = false,
+    .blackBandsAtStart = true,
+};
+// Chart channels that no live reading fills.
+constexpr int kUnfedChannels[] = {4, 5, 7};
 constexpr int kChartControlId = 712;
 // The chart is redrawn at most this often while readings come in.
 constexpr int kChartDelayMs = 50;
@@ -186,38 +192,9 @@ void CLiveView::BuildForm() {
 }
 
 void CLiveView::ConfigureChart() {
-    trend::CTrendWave& chart = *chart_;
-    chart.EnableRefresh(false);
-    chart.SetStorage(kChartChannels, 0, kFloatTypes);
-    chart.SetChannelName(-1, QString(), std::nullopt);
-    chart.SetFixedColumns(true);
-    chart.SetStacked(false);
-    chart.SetLabelFont(7, 14);
-    chart.SetColumnWidths(9, kLegendColumnWidths);
-    chart.SetTimeLabels(true, QStringLiteral("%d/%m/%y %H:%M:%S"));
-    chart.SetXLabelLines(2);
-    chart.SetReadoutDecimals(-1, 0);
-    chart.SetPlotBackground(0x000000);
-    chart.SetBreakAtGaps(true);
-    const auto& styles = report::ChartChannelStyles();
-    for (int c = 0; c < kChartChannels; ++c) {
-        const report::ChannelStyle& s = styles[static_cast<size_t>(c)];
-        chart.SelectChannel(c);
-        chart.SetChannelPen(kChannelPenWidth, trend::kPenSolid);
-        chart.SetChannelName(c, Text(s.name), Text(s.initialUnit));
-        chart.SetChannelColor(c, s.colour);
-        chart.SetBandBackground(c, 0x000000);
-        chart.SetReadoutDecimals(c, s.readoutDecimals);
-        chart.SetAxisDecimals(c, 0);
-        chart.SetChannelRange(c, 0.0f, s.initialMax);
-        chart.SetChannelTickStep(c, s.initialTickStep);
-    }
-    chart.SetMarkerRadius(0);
-    chart.SetDualAxis(true);
-    chart.SetAxisChannel(0, 0);
-    chart.SetAxisChannel(1, 6);
-    chart.ShowAxisTitles(false);
-    chart.EnableRefresh(true);
+    chart_->EnableRefresh(false);
+    chart::ApplyChartLook(*chart_, kLiveLook);
+    chart_->EnableRefresh(true);
 }
 
 // ---- The link's messages ------------------------------------------------------------------
@@ -433,7 +410,7 @@ void CLiveView::RefreshChart() {
         chart.SetReadoutDecimals(report::kLiveChartChannel[k], DecimalsOf(channel, units_));
     }
     if (!span) {
-        chart.SetStorage(kChartChannels, 0, kFloatTypes);
+        chart.SetStorage(kChartChannels, 0, chart::kFloatChannels);
         feed_ = {};
         chart.EnableRefresh(true);
         return;
@@ -443,37 +420,26 @@ void CLiveView::RefreshChart() {
     feed_ =
         report::ReduceLiveTrace(trace_, *span, plotWidth / report::kLiveSamplesPerColumn, units_);
     const int n = static_cast<int>(feed_.times.size());
-    chart.SetStorage(kChartChannels, n, kFloatTypes);
+    chart.SetStorage(kChartChannels, n, chart::kFloatChannels);
     chart.SetXRange(0.0f, static_cast<float>(n - 1));
     chart.SetXSpan(n - 1);
     chart.SetXTickStep(static_cast<float>(n - 1) / kXTicks);
+    const auto samples = static_cast<size_t>(n);
     for (size_t k = 0; k < report::kLiveChannels; ++k) {
-        chart.SelectChannel(report::kLiveChartChannel[k]);
-        const std::vector<float>& values = feed_.values[k];
-        for (int j = 0; j < n; ++j)
-            chart.SetSampleValue(j, values[static_cast<size_t>(j)]);
+        const std::span<const float> values = feed_.values[k];
+        chart::FeedChannel(chart, report::kLiveChartChannel[k],
+                           values.first(std::min(samples, values.size())));
     }
-    for (int c : {4, 5, 7}) {
-        chart.SelectChannel(c);
-        for (int j = 0; j < n; ++j)
-            chart.SetSampleValue(j, NAN);
-    }
-    for (int j = 0; j < n; ++j)
-        chart.SetSampleX(j, feed_.times[static_cast<size_t>(j)]);
+    const std::vector<float> noValues(samples, NAN);
+    for (int c : kUnfedChannels)
+        chart::FeedChannel(chart, c, noValues);
+    chart.SetSampleXs(0, feed_.times);
 
-    for (const report::AlarmLines& a : report::LiveAlarmLines(limits_, units_)) {
-        const float values[2] = {a.low, a.high};
-        const trend::ColourRef colours[2] = {a.lowColour, a.highColour};
-        const int styles[2] = {a.lowStyle, a.highStyle};
-        chart.SetAlarmLines(a.channel, values, colours, styles);
-        chart.EnableAlarmLines(a.channel, a.lowEnabled, a.highEnabled);
-    }
+    chart::ApplyAlarmLines(chart, report::LiveAlarmLines(limits_, units_));
     const report::ChartScales scales = report::LiveScales(feed_, limits_, units_);
     for (int c = 0; c < kChartChannels; ++c) {
         const report::YScale& s = scales[static_cast<size_t>(c)];
-        chart.SelectChannel(c);
-        chart.SetChannelRange(c, s.min, s.max);
-        chart.SetChannelTickStep(c, TickStep(s));
+        chart::ApplyScale(chart, c, s, TickStep(s));
     }
     ApplySwitches();
     chart.EnableRefresh(true);
