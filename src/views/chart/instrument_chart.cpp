@@ -1,6 +1,7 @@
 #include "instrument_chart.h"
 
 #include "controls/trend/trend_wave.h"
+#include "widgets/qt_convert.h"
 
 #include <QString>
 
@@ -15,10 +16,6 @@ namespace {
 constexpr int kLegendColumnWidths[] = {18, 8, 8, 7, 10, 10, 8, 8, 8};
 constexpr int kChannelPenWidth = 2;
 constexpr trend::ColourRef kBlack = 0x000000;
-
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 } // namespace
 
@@ -40,8 +37,8 @@ void ApplyChartLook(trend::CTrendWave& chart, const ChartLook& look) {
         const report::ChannelStyle& s = styles[i];
         chart.SelectChannel(c);
         chart.SetChannelPen(kChannelPenWidth, trend::kPenSolid);
-        chart.SetChannelName(c, Text(s.name),
-                             look.unitAtStart[i] ? std::optional<QString>(Text(s.initialUnit))
+        chart.SetChannelName(c, ToQString(s.name),
+                             look.unitAtStart[i] ? std::optional<QString>(ToQString(s.initialUnit))
                                                  : std::nullopt);
         chart.SetChannelColor(c, s.colour);
         if (look.blackBandsAtStart)

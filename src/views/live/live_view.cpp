@@ -6,6 +6,7 @@
 #include "model/value_format.h"
 #include "report/chart_feed.h"
 #include "views/chart/instrument_chart.h"
+#include "widgets/qt_convert.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -53,15 +54,6 @@ constexpr int kYDivisions = 5;
 constexpr const char* kAskSaveBeforeNew =
     "The live trace has not been saved.\nSave it before a new trace starts?";
 
-QColor ToQColor(report::Colour c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 const report::ChannelStyle& StyleOf(size_t liveChannel) {
     return report::ChartChannelStyles()[static_cast<size_t>(
         report::kLiveChartChannel[liveChannel])];
@@ -71,9 +63,9 @@ QString UnitOf(LiveChannel channel, const LogUnits& units) {
     switch (channel) {
     case LiveChannel::Temperature:
     case LiveChannel::DewPoint:
-        return Text(TemperatureUnitText(units.fahrenheit));
+        return ToQString(TemperatureUnitText(units.fahrenheit));
     case LiveChannel::Pressure:
-        return Text(units.pressure.name);
+        return ToQString(units.pressure.name);
     case LiveChannel::Humidity:
         return QStringLiteral("%RH");
     case LiveChannel::Co2:
@@ -118,7 +110,7 @@ void CLiveView::BuildForm() {
     top->addWidget(new QLabel(QStringLiteral("Window:"), this));
     window_ = new QComboBox(this);
     for (std::string_view item : report::kLiveWindowItems)
-        window_->addItem(Text(item));
+        window_->addItem(ToQString(item));
     window_->setCurrentIndex(static_cast<int>(report::LiveWindow::LastHour));
     top->addWidget(window_);
     follow_ = new QCheckBox(QStringLiteral("Follow"), this);
@@ -141,7 +133,7 @@ void CLiveView::BuildForm() {
     auto* legend = new QHBoxLayout;
     for (size_t k = 0; k < kLiveSwitchCount; ++k) {
         const report::ChannelStyle& style = StyleOf(k);
-        auto* box = new QCheckBox(Text(style.name), this);
+        auto* box = new QCheckBox(ToQString(style.name), this);
         box->setChecked(true);
         box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: bold; }")
                                .arg(ToQColor(style.colour).name()));
@@ -159,7 +151,7 @@ void CLiveView::BuildForm() {
                       .arg(ToQColor(row.colour).name(),
                            row.penStyle == report::kPenDash ? QStringLiteral("- - -")
                                                             : QStringLiteral("-··-"),
-                           Text(row.text));
+                           ToQString(row.text));
     }
     alarmLegend_->setText(alarms);
     legend->addWidget(alarmLegend_);
@@ -500,7 +492,7 @@ void CLiveView::UpdateReadout() {
         const QString colour =
             alarm[k] ? QStringLiteral("#FF0000") : ToQColor(StyleOf(k).colour).name();
         text += QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
-                    .arg(colour, Text(StyleOf(k).name), value, UnitOf(channel, units_),
+                    .arg(colour, ToQString(StyleOf(k).name), value, UnitOf(channel, units_),
                          alarm[k] ? QStringLiteral(" (alarm)") : QString());
     }
     if (r.statusCode != 0)
