@@ -45,8 +45,6 @@ constexpr int kUnfedChannels[] = {4, 5, 7};
 constexpr int kChartControlId = 712;
 // The chart is redrawn at most this often while readings come in.
 constexpr int kChartDelayMs = 50;
-// Readings of a connection not confirmed yet that are kept until it is.
-constexpr size_t kPendingLimit = 64;
 // The x axis shows about this many time labels.
 constexpr float kXTicks = 6.0f;
 constexpr int kYDivisions = 5;
@@ -206,64 +204,53 @@ void CLiveView::RefreshDisp() {
     }
     // The link updates the last query's result after this message: a failed query before this
     // one that no enable update reported (the operator's Refresh) still stops the line.
-    if (confirmed_ && !state_.statusValid)
-        trace_.AppendGap(reading.time);
-    if (!confirmed_) {
-        if (pending_.size() < kPendingLimit)
-            pending_.push_back(reading);
-        return;
-    }
-    AppendReading(reading);
+    if (session_.TakeReading(reading, state_.statusValid))
+        AppendReading(reading);
 }
 
 void CLiveView::UpdataControl() {
     if (!link_.connected) {
         // Disconnected: the next connection starts a new trace.
-        if (!trace_.empty())
-            sessionEnded_ = true;
-        confirmed_ = false;
-        pending_.clear();
+        session_.Disconnected();
         UpdateReadout();
         return;
     }
     if (!state_.statusValid) {
         // The poll failed or the instrument is away: the line stops here, and what comes next
         // is taken only once the instrument is known again.
-        trace_.AppendGap(clock_.NowCalendarSeconds());
-        confirmed_ = false;
-        pending_.clear();
+        session_.PollFailed(clock_.NowCalendarSeconds());
         ScheduleChart();
         UpdateReadout();
         return;
     }
-    if (confirmed_)
+    if (session_.confirmed())
         return;
     // The parameters of the connected instrument have been read by now: its serial number
     // decides whether the trace goes on (a re-plug) or a new one starts.
-    const std::string serial = SerialNumberText(state_.currentParams);
-    if (sessionEnded_ || (!trace_.empty() && trace_.serial() != serial))
-        StartNewTrace();
-    if (trace_.empty())
-        trace_.SetSerial(serial);
-    confirmed_ = true;
-    std::vector<LiveReading> pending;
-    pending.swap(pending_);
-    for (const LiveReading& r : pending)
+    std::optional<report::LiveSession::Confirmation> confirmation =
+        session_.Confirm(SerialNumberText(state_.currentParams));
+    if (!confirmation)
+        return;
+    if (confirmation->toOffer) {
+        // Asked after the exchange that brought the new instrument has finished.
+        auto old = std::make_shared<report::LiveTrace>(std::move(*confirmation->toOffer));
+        const LogUnits units = units_;
+        QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
+    }
+    if (confirmation->newTrace)
+        RestartPresentation();
+    for (const LiveReading& r : confirmation->pending)
         AppendReading(r);
 }
 
 void CLiveView::AppendReading(const LiveReading& reading) {
-    if (trace_.empty())
-        loggedWholeTrace_ = log_.isOpen();
-    if (trace_.Append(reading) && !anyDropped_) {
-        anyDropped_ = true;
+    if (session_.Append(reading, log_.isOpen())) {
         note_->setText(QStringLiteral("The oldest readings were dropped: the trace keeps the "
                                       "last %1 readings (7 days at one a second).")
-                           .arg(trace_.capacity()));
+                           .arg(session_.trace().capacity()));
     }
-    unsaved_ = true;
     if (log_.isOpen()) {
-        const report::LiveLogStatus status = log_.Append(reading, trace_.serial());
+        const report::LiveLogStatus status = log_.Append(reading, session_.trace().serial());
         if (status == report::LiveLogStatus::Reopened) {
             note_->setText(QString::fromStdString("Logging every reading to " + logPath_ + " (" +
                                                   report::LiveLogStatusText(status) + ")"));
@@ -277,7 +264,7 @@ void CLiveView::AppendReading(const LiveReading& reading) {
             text += std::string(report::LiveLogStatusText(status)) + ".";
             log_.Close();
             logBox_->setChecked(false);
-            loggedWholeTrace_ = false;
+            session_.LogStopped();
             note_->setText(QString::fromStdString(text));
             // Not inside the link's exchange: after it.
             QTimer::singleShot(0, this, [this, text] { Report(text); });
@@ -287,19 +274,8 @@ void CLiveView::AppendReading(const LiveReading& reading) {
     ScheduleChart();
 }
 
-void CLiveView::StartNewTrace() {
-    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0 && !offeredBeforeConnect_) {
-        // Asked after the exchange that brought the new instrument has finished.
-        auto old = std::make_shared<report::LiveTrace>(std::move(trace_));
-        const LogUnits units = units_;
-        QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
-    }
-    trace_ = report::LiveTrace();
+void CLiveView::RestartPresentation() {
     zoomed_ = false;
-    unsaved_ = false;
-    anyDropped_ = false;
-    sessionEnded_ = false;
-    offeredBeforeConnect_ = false;
     end_.reset();
     follow_->setChecked(true);
     note_->clear();
@@ -307,11 +283,9 @@ void CLiveView::StartNewTrace() {
 }
 
 void CLiveView::BeforeConnect() {
-    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0)
-        OfferToSave(trace_, units_);
-    offeredBeforeConnect_ = true;
-    if (!trace_.empty())
-        sessionEnded_ = true;
+    if (session_.NeedsSaving())
+        OfferToSave(session_.trace(), units_);
+    session_.BeforeConnect();
 }
 
 void CLiveView::OfferToSave(const report::LiveTrace& old, const LogUnits& units) {
@@ -327,9 +301,9 @@ bool CLiveView::SaveLog() {
     const auto path = AskSavePath(SaveProposal());
     if (!path)
         return false;
-    if (!SaveTraceTo(trace_, units_, *path))
+    if (!SaveTraceTo(session_.trace(), units_, *path))
         return false;
-    unsaved_ = false;
+    session_.Saved();
     return true;
 }
 
@@ -393,7 +367,8 @@ void CLiveView::RefreshChart() {
         return;
     trend::CTrendWave& chart = *chart_;
     const auto window = report::LiveWindowAt(window_->currentIndex());
-    const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);
+    const auto span =
+        report::WindowSpan(session_.trace(), window, following() ? std::nullopt : end_);
     UpdateTimeBar();
     chart.EnableRefresh(false);
     for (size_t k = 0; k < report::kLiveChannels; ++k) {
@@ -409,8 +384,8 @@ void CLiveView::RefreshChart() {
     }
     const int plotWidth =
         chart.State().plotWidth > 0 ? chart.State().plotWidth : std::max(chart.width() - 120, 60);
-    feed_ =
-        report::ReduceLiveTrace(trace_, *span, plotWidth / report::kLiveSamplesPerColumn, units_);
+    feed_ = report::ReduceLiveTrace(session_.trace(), *span,
+                                    plotWidth / report::kLiveSamplesPerColumn, units_);
     const int n = static_cast<int>(feed_.times.size());
     chart.SetStorage(kChartChannels, n, chart::kFloatChannels);
     chart.SetXRange(0.0f, static_cast<float>(n - 1));
@@ -447,8 +422,8 @@ void CLiveView::ApplySwitches() {
 
 void CLiveView::UpdateTimeBar() {
     updatingBar_ = true;
-    const auto first = trace_.FirstTime();
-    const auto last = trace_.LastTime();
+    const auto first = session_.trace().FirstTime();
+    const auto last = session_.trace().LastTime();
     const int64_t length = report::LiveWindowSeconds(report::LiveWindowAt(window_->currentIndex()));
     if (!first || !last || length <= 0 || *last - *first < length) {
         timeBar_->setRange(0, 0);
@@ -467,15 +442,15 @@ void CLiveView::UpdateTimeBar() {
 }
 
 void CLiveView::UpdateReadout() {
-    if (trace_.empty()) {
+    if (session_.trace().empty()) {
         readout_->setText(QStringLiteral("No reading yet: connect the instrument; the readings "
                                          "of its automatic refresh appear here."));
         return;
     }
-    size_t last = trace_.size() - 1;
-    while (last > 0 && trace_.IsGap(last))
+    size_t last = session_.trace().size() - 1;
+    while (last > 0 && session_.trace().IsGap(last))
         --last;
-    const LiveReading r = trace_.ReadingAt(last);
+    const LiveReading r = session_.trace().ReadingAt(last);
     const report::LiveAlarms alarms = report::AlarmsOf(r, limits_);
     QString text = QString::fromStdString(FormatIsoLocalTime(r.time)) + QStringLiteral(": ");
     const std::optional<double>* values[] = {&r.temperature, &r.humidity, &r.dewPoint, &r.pressure,
@@ -517,12 +492,13 @@ void CLiveView::OnFollowClicked(bool checked) {
 }
 
 void CLiveView::OnChartZoomed() {
-    if (trace_.empty())
+    if (session_.trace().empty())
         return;
     // The chart stays as the operator left it while readings come in: a zoom while following
     // stops following where the view ends now.
     if (following()) {
-        end_ = feed_.times.empty() ? trace_.LastTime() : std::optional<int64_t>(feed_.span.to);
+        end_ = feed_.times.empty() ? session_.trace().LastTime()
+                                   : std::optional<int64_t>(feed_.span.to);
         follow_->setChecked(false);
     }
     zoomed_ = true;
@@ -532,7 +508,7 @@ void CLiveView::OnChartZoomed() {
 void CLiveView::OnTimeBarMoved(int value) {
     if (updatingBar_)
         return;
-    const auto first = trace_.FirstTime();
+    const auto first = session_.trace().FirstTime();
     if (!first)
         return;
     // Looking back: the window stays where the operator put it until "Follow" is ticked.
@@ -566,7 +542,7 @@ void CLiveView::OnBrowseLog() {
 void CLiveView::OnLogClicked(bool checked) {
     if (!checked) {
         log_.Close();
-        loggedWholeTrace_ = false;
+        session_.LogStopped();
         note_->setText(QStringLiteral("Logging stopped."));
         return;
     }
@@ -583,15 +559,22 @@ void CLiveView::OnLogClicked(bool checked) {
         logBox_->setChecked(false);
 }
 
-bool CLiveView::OpenLog() {
+report::LiveLogStatus CLiveView::StartLog() {
     const report::LiveLogStatus status = log_.Open(logPath_, units_);
+    if (status == report::LiveLogStatus::Ok) {
+        session_.LogStarted();
+        note_->setText(
+            QStringLiteral("Logging every reading to %1").arg(QString::fromStdString(logPath_)));
+    }
+    return status;
+}
+
+bool CLiveView::OpenLog() {
+    const report::LiveLogStatus status = StartLog();
     if (status != report::LiveLogStatus::Ok) {
         Report("Cannot log to " + logPath_ + ": " + report::LiveLogStatusText(status) + ".");
         return false;
     }
-    loggedWholeTrace_ = trace_.empty();
-    note_->setText(
-        QStringLiteral("Logging every reading to %1").arg(QString::fromStdString(logPath_)));
     return true;
 }
 
@@ -618,12 +601,9 @@ void CLiveView::ApplySettings(const LiveViewSettings& s) {
     log_.Close();
     logBox_->setChecked(false);
     if (s.logToFile && !logPath_.empty()) {
-        const report::LiveLogStatus status = log_.Open(logPath_, units_);
+        const report::LiveLogStatus status = StartLog();
         if (status == report::LiveLogStatus::Ok) {
             logBox_->setChecked(true);
-            loggedWholeTrace_ = trace_.empty();
-            note_->setText(QStringLiteral("Logging every reading to %1")
-                               .arg(QString::fromStdString(logPath_)));
         } else {
             note_->setText(QString::fromStdString("Not logging to " + logPath_ + ": " +
                                                   report::LiveLogStatusText(status) + "."));
