@@ -12,14 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +39,6 @@ constexpr chart::ChartLook kLiveLook{
 };
 // Chart channels that no live reading fills.
 constexpr int kUnfedChannels[] = {4, 5, 7};
-constexpr int kChartControlId = 712;
 // The chart is redrawn at most this often while readings come in.
 constexpr int kChartDelayMs = 50;
 // The x axis shows about this many time labels.
@@ -51,11 +47,6 @@ constexpr int kYDivisions = 5;
 
 constexpr const char* kAskSaveBeforeNew =
     "The live trace has not been saved.\nSave it before a new trace starts?";
-
-const report::ChannelStyle& StyleOf(size_t liveChannel) {
-    return report::ChartChannelStyles()[static_cast<size_t>(
-        report::kLiveChartChannel[liveChannel])];
-}
 
 QString UnitOf(LiveChannel channel, const LogUnits& units) {
     switch (channel) {
@@ -87,6 +78,11 @@ float TickStep(const report::YScale& s) {
 
 } // namespace
 
+const report::ChannelStyle& LiveChannelStyle(size_t liveChannel) {
+    return report::ChartChannelStyles()[static_cast<size_t>(
+        report::kLiveChartChannel[liveChannel])];
+}
+
 CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clock,
                      LiveViewDialogs dialogs, QWidget* parent)
     : QWidget(parent), state_(state), link_(link), clock_(clock), dialogs_(std::move(dialogs)) {
@@ -98,88 +94,6 @@ CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clo
 }
 
 CLiveView::~CLiveView() = default;
-
-void CLiveView::BuildForm() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(3);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Window:"), this));
-    window_ = new QComboBox(this);
-    for (std::string_view item : report::kLiveWindowItems)
-        window_->addItem(ToQString(item));
-    window_->setCurrentIndex(static_cast<int>(report::LiveWindow::LastHour));
-    top->addWidget(window_);
-    follow_ = new QCheckBox(QStringLiteral("Follow"), this);
-    follow_->setChecked(true);
-    top->addWidget(follow_);
-    saveLog_ = new QPushButton(QStringLiteral("Save Log..."), this);
-    top->addWidget(saveLog_);
-    top->addSpacing(12);
-    logBox_ = new QCheckBox(QStringLiteral("Log to file"), this);
-    top->addWidget(logBox_);
-    logEdit_ = new QLineEdit(this);
-    logEdit_->setReadOnly(true);
-    logEdit_->setPlaceholderText(QStringLiteral("no file chosen"));
-    top->addWidget(logEdit_, 1);
-    browse_ = new QPushButton(QStringLiteral("..."), this);
-    browse_->setFixedWidth(28);
-    top->addWidget(browse_);
-    outer->addLayout(top);
-
-    auto* legend = new QHBoxLayout;
-    for (size_t k = 0; k < kLiveSwitchCount; ++k) {
-        const report::ChannelStyle& style = StyleOf(k);
-        auto* box = new QCheckBox(ToQString(style.name), this);
-        box->setChecked(true);
-        box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: bold; }")
-                               .arg(ToQColor(style.colour).name()));
-        connect(box, &QCheckBox::clicked, this, [this, k](bool on) { OnSwitchClicked(k, on); });
-        switches_[k] = box;
-        legend->addWidget(box);
-    }
-    legend->addSpacing(12);
-    alarmLegend_ = new QLabel(this);
-    QString alarms;
-    for (const report::LegendRow& row : report::LegendRowsOf(8)) {
-        if (row.text.empty())
-            continue;
-        alarms += QStringLiteral("<span style=\"color:%1\">%2 %3</span>&nbsp;&nbsp;")
-                      .arg(ToQColor(row.colour).name(),
-                           row.penStyle == report::kPenDash ? QStringLiteral("- - -")
-                                                            : QStringLiteral("-··-"),
-                           ToQString(row.text));
-    }
-    alarmLegend_->setText(alarms);
-    legend->addWidget(alarmLegend_);
-    legend->addStretch(1);
-    outer->addLayout(legend);
-
-    readout_ = new QLabel(this);
-    readout_->setTextFormat(Qt::RichText);
-    outer->addWidget(readout_);
-
-    chart_ = new trend::CTrendWave(this, kChartControlId);
-    chart_->setMinimumSize(200, 120);
-    outer->addWidget(chart_, 1);
-    timeBar_ = new QScrollBar(Qt::Horizontal, this);
-    outer->addWidget(timeBar_);
-    note_ = new QLabel(this);
-    note_->setWordWrap(true);
-    outer->addWidget(note_);
-
-    chartTimer_ = new QTimer(this);
-    chartTimer_->setSingleShot(true);
-    connect(chartTimer_, &QTimer::timeout, this, &CLiveView::RefreshChart);
-    connect(window_, &QComboBox::activated, this, &CLiveView::OnWindowChosen);
-    connect(follow_, &QCheckBox::clicked, this, &CLiveView::OnFollowClicked);
-    connect(timeBar_, &QScrollBar::valueChanged, this, &CLiveView::OnTimeBarMoved);
-    connect(saveLog_, &QPushButton::clicked, this, [this] { SaveLog(); });
-    connect(logBox_, &QCheckBox::clicked, this, &CLiveView::OnLogClicked);
-    connect(browse_, &QPushButton::clicked, this, &CLiveView::OnBrowseLog);
-    connect(chart_, &trend::CTrendWave::ZoomedByMouse, this, &CLiveView::OnChartZoomed);
-}
 
 void CLiveView::ConfigureChart() {
     chart_->EnableRefresh(false);
@@ -465,10 +379,11 @@ void CLiveView::UpdateReadout() {
         const QString value =
             QString::fromStdString(FormatFixed(DecimalsOf(channel, units_), shown));
         const QString colour =
-            alarm[k] ? QStringLiteral("#FF0000") : ToQColor(StyleOf(k).colour).name();
-        text += QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
-                    .arg(colour, ToQString(StyleOf(k).name), value, UnitOf(channel, units_),
-                         alarm[k] ? QStringLiteral(" (alarm)") : QString());
+            alarm[k] ? QStringLiteral("#FF0000") : ToQColor(LiveChannelStyle(k).colour).name();
+        text +=
+            QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
+                .arg(colour, ToQString(LiveChannelStyle(k).name), value, UnitOf(channel, units_),
+                     alarm[k] ? QStringLiteral(" (alarm)") : QString());
     }
     if (r.statusCode != 0)
         text += QStringLiteral("status code %1").arg(r.statusCode);

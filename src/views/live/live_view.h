@@ -12,6 +12,7 @@
 #include "link/link_clock.h"
 #include "link/operator_ports.h"
 #include "model/instrument_state.h"
+#include "report/chart_feed.h"
 #include "report/live_feed.h"
 #include "report/live_log_file.h"
 #include "report/live_session.h"
@@ -59,6 +60,8 @@ struct LiveViewDialogs {
 
 // The switches in legend order, one per trace channel.
 constexpr size_t kLiveSwitchCount = report::kLiveChannels;
+// The chart style (name, colour) of trace channel k.
+const report::ChannelStyle& LiveChannelStyle(size_t liveChannel);
 
 class CLiveView : public QWidget, public MeterViewPort {
     Q_OBJECT
