@@ -3,7 +3,7 @@
 // cells, per-cell text, colours, alignment and font, and the layout that turns a client
 // rectangle into cell rectangles. Plain C++, so the layout is computed and checked without
 // painting.
-#include "widgets/font_spec.h"
+#include "widgets/font_description.h"
 
 #include <array>
 #include <cstdint>
