@@ -63,7 +63,7 @@ constexpr size_t kLiveSwitchCount = report::kLiveChannels;
 // The chart style (name, colour) of trace channel k.
 const report::ChannelStyle& LiveChannelStyle(size_t liveChannel);
 
-class CLiveView : public QWidget, public MeterViewPort {
+class CLiveView : public QWidget, public ReadingListener {
     Q_OBJECT
 public:
     CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clock,
@@ -71,11 +71,8 @@ public:
     ~CLiveView() override;
 
     // The link's messages, as the Meter view gets them.
-    bool MeterViewExists() override { return true; }
-    void ShowParams(ParamList, const ParamText&, int) override {}
     void UpdataControl() override;
     void RefreshDisp() override;
-    void InvalidateWithErase() override { update(); }
 
 protected:
     // A hidden view keeps its trace but draws only once it is shown.
