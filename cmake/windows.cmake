@@ -45,7 +45,7 @@ find_package(Qt6 QUIET COMPONENTS Core Gui Widgets Test)
 set(VELMORA_DESKTOP_FOLDERS "")
 if(Qt6Widgets_FOUND AND Qt6Test_FOUND)
   message(STATUS "Qt ${Qt6_VERSION} for Windows: building the desktop program velmora.exe")
-  set(VELMORA_DESKTOP_FOLDERS src/controls/trend src/controls/editlist src/views/meter
+  set(VELMORA_DESKTOP_FOLDERS src/widgets src/controls/trend src/controls/editlist src/views/chart src/views/meter
       src/views/record src/views/live src/dialogs src/app tests/support)
 else()
   message(STATUS "No Qt for Windows in ${VELMORA_MINGW_CACHE}: the desktop program is not "

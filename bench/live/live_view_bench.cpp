@@ -1,11 +1,11 @@
 // The Live view at its bound: a week of readings a second in its trace (604800 readings of five
 // channels). One step of the view as the polling drives it: the reading appended, the window
 // reduced to the chart's columns, the chart fed and rendered off-screen.
+#include "controls/trend/trend_wave.h"
 #include "link/manual_link_clock.h"
 #include "link/sim/simulated_device_api.h"
 #include "model/byte_order.h"
 #include "report/live_feed.h"
-#include "trend_wave.h"
 #include "views/live/live_view.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // One full render of eight visible channels with 65536 samples each into a 1600 x 900 image,
 // and one cursor update (crosshair XOR and legend) on the same chart. Goals on the project's
 // machine: a full render under 20 ms and a cursor update under 1 ms.
-#include "trend_wave.h"
+#include "controls/trend/trend_wave.h"
 
 #include <QApplication>
 #include <QMouseEvent>

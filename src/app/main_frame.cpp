@@ -13,7 +13,7 @@
 #include "qt_operator_ports.h"
 #include "view_title.h"
 
-#include "dialogs/message_box_port.h"
+#include "widgets/message_box_port.h"
 
 #include "link/command_ids.h"
 

@@ -51,7 +51,7 @@ struct HostedRecordView {
 // The Live view: it hears the link's refresh messages as the Meter view does.
 struct HostedLiveView {
     QWidget* widget = nullptr;
-    MeterViewPort* port = nullptr;
+    ReadingListener* port = nullptr;
     // Before the operator's Connect (an unsaved trace is offered for saving).
     std::function<void()> beforeConnect;
     // Its settings section; `open` belongs to the frame.

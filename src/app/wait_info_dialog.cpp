@@ -1,6 +1,7 @@
 #include "wait_info_dialog.h"
 
-#include "dialogs/dialog_units.h"
+#include "widgets/dialog_units.h"
+#include "widgets/qt_convert.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,8 +80,7 @@ void CDlgWaitInfo::SetLineCount(int count) {
 void CDlgWaitInfo::SetLine(int index, std::string_view text) {
     if (index < 0 || index >= kWaitLineCapacity)
         return;
-    text_[static_cast<size_t>(index)] =
-        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).left(kWaitTextCapacity);
+    text_[static_cast<size_t>(index)] = ToQString(text).left(kWaitTextCapacity);
 }
 
 void CDlgWaitInfo::BeginWait(int range) {

@@ -1,6 +1,6 @@
 #include "about_dialog.h"
 
-#include "dialog_units.h"
+#include "widgets/dialog_units.h"
 
 #include <QLabel>
 #include <QPushButton>

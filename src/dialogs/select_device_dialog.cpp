@@ -1,6 +1,6 @@
 #include "select_device_dialog.h"
 
-#include "dialog_units.h"
+#include "widgets/dialog_units.h"
 
 #include <QComboBox>
 #include <QLabel>

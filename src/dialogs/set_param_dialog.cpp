@@ -1,7 +1,8 @@
 #include "set_param_dialog.h"
 
-#include "dialog_units.h"
-#include "edit_list_ctrl_ex.h"
+#include "controls/editlist/edit_list_ctrl_ex.h"
+#include "widgets/dialog_units.h"
+#include "widgets/qt_convert.h"
 
 #include <algorithm>
 
@@ -46,20 +47,16 @@ constexpr std::uint8_t kIntervalUnitList = 2;
 constexpr std::uint8_t kTemperatureUnitList = 3;
 constexpr std::uint8_t kPressureUnitList = 4;
 
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QStringList Texts(std::span<const std::string_view> texts) {
     QStringList list;
     for (std::string_view text : texts)
-        list << Q(text);
+        list << ToQString(text);
     return list;
 }
 
 void SetListBackground(CEditListCtrlEx* list, ColourRef colour) {
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, editlist::ToQColor(colour));
+    palette.setColor(QPalette::Base, ToQColor(colour));
     list->setPalette(palette);
     list->viewport()->setPalette(palette);
 }
@@ -212,7 +209,7 @@ void CSetParamNewDlg::SetupCalibrationList() {
     int labelWidth = 0;
     for (int row = 0; row < kCalibrationRows; ++row)
         labelWidth = std::max(labelWidth, calList_->fontMetrics().horizontalAdvance(
-                                              Q(form_.CalibrationCell(row, kLabelColumn))));
+                                              ToQString(form_.CalibrationCell(row, kLabelColumn))));
     const int labelColumnWidth =
         labelWidth + 2 * calList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
     if (labelColumnWidth > calList_->header()->sectionSize(kLabelColumn))
@@ -229,7 +226,8 @@ void CSetParamNewDlg::SetupCalibrationList() {
             attr->editable = editable ? 1 : 0;
             attr->editor = editable ? editlist::kEditorEditBox : 0;
         }
-        calList_->SetItemText(row, kLabelColumn, Q(form_.CalibrationCell(row, kLabelColumn)));
+        calList_->SetItemText(row, kLabelColumn,
+                              ToQString(form_.CalibrationCell(row, kLabelColumn)));
     }
 }
 
@@ -278,9 +276,9 @@ void CSetParamNewDlg::SetupParamList() {
                 attr->comboTyping = row == kFormTotalRecords ? editlist::kComboTypingOn : 0;
             }
         }
-        paramList_->SetItemText(row, kLabelColumn, Q(form_.ParamCell(row, kLabelColumn)));
+        paramList_->SetItemText(row, kLabelColumn, ToQString(form_.ParamCell(row, kLabelColumn)));
         paramList_->SetItemText(row, kDescriptionColumn,
-                                Q(form_.ParamCell(row, kDescriptionColumn)));
+                                ToQString(form_.ParamCell(row, kDescriptionColumn)));
     }
 }
 
@@ -304,9 +302,10 @@ void CSetParamNewDlg::ReadControls() {
 void CSetParamNewDlg::WriteControls(ShowPart part) {
     if (part != ShowPart::Calibration) {
         for (int row = 0; row < kParamFormRows; ++row) {
-            paramList_->SetItemText(row, kValueColumn, Q(form_.ParamCell(row, kValueColumn)));
+            paramList_->SetItemText(row, kValueColumn,
+                                    ToQString(form_.ParamCell(row, kValueColumn)));
             paramList_->SetItemText(row, kDescriptionColumn,
-                                    Q(form_.ParamCell(row, kDescriptionColumn)));
+                                    ToQString(form_.ParamCell(row, kDescriptionColumn)));
         }
         QAbstractButton* checked = startMode_->button(form_.startModeChoice);
         if (checked != nullptr) {
@@ -319,8 +318,10 @@ void CSetParamNewDlg::WriteControls(ShowPart part) {
     }
     if (part != ShowPart::Parameters) {
         for (int row = 0; row < kCalibrationRows; ++row) {
-            calList_->SetItemText(row, kSensorColumn, Q(form_.CalibrationCell(row, kSensorColumn)));
-            calList_->SetItemText(row, kRealColumn, Q(form_.CalibrationCell(row, kRealColumn)));
+            calList_->SetItemText(row, kSensorColumn,
+                                  ToQString(form_.CalibrationCell(row, kSensorColumn)));
+            calList_->SetItemText(row, kRealColumn,
+                                  ToQString(form_.CalibrationCell(row, kRealColumn)));
         }
     }
 }

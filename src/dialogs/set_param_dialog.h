@@ -4,10 +4,10 @@
 // The texts and what the buttons and cell edits do are the parameter form's; the dialog
 // presents them and forwards the operator's actions. It edits a copy of the caller's block:
 // OK hands the collected block back, Cancel leaves the caller's block as it was.
-#include "message_box_port.h"
 #include "model/instrument_state.h"
 #include "model/operator_messages.h"
 #include "model/param_form.h"
+#include "widgets/message_box_port.h"
 
 #include <QDialog>
 #include <functional>

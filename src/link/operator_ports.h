@@ -53,6 +53,17 @@ public:
     virtual void InvalidateWithErase() = 0;
 };
 
+// A view that follows the readings without showing the parameters (the Live view): the frame
+// hands it the two messages of the Meter view's port that concern it.
+class ReadingListener {
+public:
+    virtual ~ReadingListener() = default;
+    // The link state after a query or a change of connection (the Meter view's enable update).
+    virtual void UpdataControl() = 0;
+    // A reading after a successful status query.
+    virtual void RefreshDisp() = 0;
+};
+
 class RecordViewPort {
 public:
     virtual ~RecordViewPort() = default;

@@ -1,7 +1,8 @@
 #pragma once
 // Colours of the list are 24-bit RGB values laid out as 0x00BBGGRR, the form in which the
 // owners of the list write them as numbers.
-#include <QColor>
+#include "widgets/qt_convert.h"
+
 #include <cstdint>
 
 namespace velmora::editlist {
@@ -13,10 +14,7 @@ constexpr ColourRef RgbColour(std::uint8_t red, std::uint8_t green, std::uint8_t
            (static_cast<ColourRef>(blue) << 16);
 }
 
-inline QColor ToQColor(ColourRef colour) {
-    return QColor(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
-                  static_cast<int>((colour >> 16) & 0xFFu));
-}
+using velmora::ToQColor;
 
 inline constexpr ColourRef kBlack = RgbColour(0, 0, 0);
 inline constexpr ColourRef kWhite = RgbColour(255, 255, 255);

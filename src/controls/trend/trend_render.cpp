@@ -135,10 +135,6 @@ ColourRef FocusColour(const TrendState& s) {
 
 } // namespace
 
-QColor ToQColor(ColourRef colour) {
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
-
 QPen MakePen(ColourRef colour, int width, int style) {
     if (style == kPenNull) {
         return QPen(Qt::NoPen);

@@ -3,6 +3,7 @@
 // from TrendState; this file only turns it into pixels: fills, outlines, lines without their
 // last pixel, dotted lines, text in a rectangle, rotated text, circles, XOR and clipping.
 #include "trend_state.h"
+#include "widgets/qt_convert.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,7 +14,7 @@ class QPainter;
 
 namespace velmora::trend {
 
-QColor ToQColor(ColourRef colour);
+using velmora::ToQColor;
 // A chart pen from its colour, width and style number: width 0 or 1 is one pixel and leaves
 // the last pixel of a line out; styled pens wider than one pixel draw solid.
 QPen MakePen(ColourRef colour, int width, int style);

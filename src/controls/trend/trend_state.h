@@ -4,6 +4,9 @@
 // points, the sample under a column. Nothing here paints: the renderer
 // (trend_render.h) draws from these results and the widget (trend_wave.h) routes events to
 // them, so tests can call every computation directly.
+// The definitions are split by job: trend_setters.cpp, trend_storage.cpp (the channel buffers
+// and the x array), trend_viewport.cpp (layout, scroll, zoom, pan), and the axes, curve, legend
+// and hit files for what the renderer and the widget ask.
 #include "trend_math.h"
 #include "trend_text.h"
 #include "trend_types.h"

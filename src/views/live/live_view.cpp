@@ -1,23 +1,22 @@
 #include "live_view.h"
 
+#include "controls/trend/trend_wave.h"
 #include "model/operator_messages.h"
 #include "model/param_text.h"
 #include "model/value_format.h"
 #include "report/chart_feed.h"
-#include "trend_wave.h"
+#include "views/chart/instrument_chart.h"
+#include "widgets/qt_convert.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +29,18 @@ namespace {
 using report::LiveChannel;
 
 constexpr int kChartChannels = static_cast<int>(report::kChartChannels);
-constexpr int kFloatTypes[kChartChannels] = {
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat,
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat};
-constexpr int kLegendColumnWidths[] = {18, 8, 8, 7, 10, 10, 8, 8, 8};
-constexpr int kChannelPenWidth = 2;
-constexpr int kChartControlId = 712;
+// Where the instrument was away or a poll failed the curves stop; CO2 takes the second axis.
+constexpr chart::ChartLook kLiveLook{
+    .breakAtGaps = true,
+    .secondAxisChannel = 6,
+    .unitAtStart = {true, true, true, true, true, true, true, true},
+    .doubleClickNotify = false,
+    .blackBandsAtStart = true,
+};
+// Chart channels that no live reading fills.
+constexpr int kUnfedChannels[] = {4, 5, 7};
 // The chart is redrawn at most this often while readings come in.
 constexpr int kChartDelayMs = 50;
-// Readings of a connection not confirmed yet that are kept until it is.
-constexpr size_t kPendingLimit = 64;
 // The x axis shows about this many time labels.
 constexpr float kXTicks = 6.0f;
 constexpr int kYDivisions = 5;
@@ -47,27 +48,13 @@ constexpr int kYDivisions = 5;
 constexpr const char* kAskSaveBeforeNew =
     "The live trace has not been saved.\nSave it before a new trace starts?";
 
-QColor ToQColor(report::Colour c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
-}
-
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-const report::ChannelStyle& StyleOf(size_t liveChannel) {
-    return report::ChartChannelStyles()[static_cast<size_t>(
-        report::kLiveChartChannel[liveChannel])];
-}
-
 QString UnitOf(LiveChannel channel, const LogUnits& units) {
     switch (channel) {
     case LiveChannel::Temperature:
     case LiveChannel::DewPoint:
-        return Text(TemperatureUnitText(units.fahrenheit));
+        return ToQString(TemperatureUnitText(units.fahrenheit));
     case LiveChannel::Pressure:
-        return Text(units.pressure.name);
+        return ToQString(units.pressure.name);
     case LiveChannel::Humidity:
         return QStringLiteral("%RH");
     case LiveChannel::Co2:
@@ -91,6 +78,11 @@ float TickStep(const report::YScale& s) {
 
 } // namespace
 
+const report::ChannelStyle& LiveChannelStyle(size_t liveChannel) {
+    return report::ChartChannelStyles()[static_cast<size_t>(
+        report::kLiveChartChannel[liveChannel])];
+}
+
 CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clock,
                      LiveViewDialogs dialogs, QWidget* parent)
     : QWidget(parent), state_(state), link_(link), clock_(clock), dialogs_(std::move(dialogs)) {
@@ -103,121 +95,10 @@ CLiveView::CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clo
 
 CLiveView::~CLiveView() = default;
 
-void CLiveView::BuildForm() {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->setSpacing(3);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Window:"), this));
-    window_ = new QComboBox(this);
-    for (std::string_view item : report::kLiveWindowItems)
-        window_->addItem(Text(item));
-    window_->setCurrentIndex(static_cast<int>(report::LiveWindow::LastHour));
-    top->addWidget(window_);
-    follow_ = new QCheckBox(QStringLiteral("Follow"), this);
-    follow_->setChecked(true);
-    top->addWidget(follow_);
-    saveLog_ = new QPushButton(QStringLiteral("Save Log..."), this);
-    top->addWidget(saveLog_);
-    top->addSpacing(12);
-    logBox_ = new QCheckBox(QStringLiteral("Log to file"), this);
-    top->addWidget(logBox_);
-    logEdit_ = new QLineEdit(this);
-    logEdit_->setReadOnly(true);
-    logEdit_->setPlaceholderText(QStringLiteral("no file chosen"));
-    top->addWidget(logEdit_, 1);
-    browse_ = new QPushButton(QStringLiteral("..."), this);
-    browse_->setFixedWidth(28);
-    top->addWidget(browse_);
-    outer->addLayout(top);
-
-    auto* legend = new QHBoxLayout;
-    for (size_t k = 0; k < kLiveSwitchCount; ++k) {
-        const report::ChannelStyle& style = StyleOf(k);
-        auto* box = new QCheckBox(Text(style.name), this);
-        box->setChecked(true);
-        box->setStyleSheet(QStringLiteral("QCheckBox { color: %1; font-weight: bold; }")
-                               .arg(ToQColor(style.colour).name()));
-        connect(box, &QCheckBox::clicked, this, [this, k](bool on) { OnSwitchClicked(k, on); });
-        switches_[k] = box;
-        legend->addWidget(box);
-    }
-    legend->addSpacing(12);
-    alarmLegend_ = new QLabel(this);
-    QString alarms;
-    for (const report::LegendRow& row : report::LegendRowsOf(8)) {
-        if (row.text.empty())
-            continue;
-        alarms += QStringLiteral("<span style=\"color:%1\">%2 %3</span>&nbsp;&nbsp;")
-                      .arg(ToQColor(row.colour).name(),
-                           row.penStyle == report::kPenDash ? QStringLiteral("- - -")
-                                                            : QStringLiteral("-··-"),
-                           Text(row.text));
-    }
-    alarmLegend_->setText(alarms);
-    legend->addWidget(alarmLegend_);
-    legend->addStretch(1);
-    outer->addLayout(legend);
-
-    readout_ = new QLabel(this);
-    readout_->setTextFormat(Qt::RichText);
-    outer->addWidget(readout_);
-
-    chart_ = new trend::CTrendWave(this, kChartControlId);
-    chart_->setMinimumSize(200, 120);
-    outer->addWidget(chart_, 1);
-    timeBar_ = new QScrollBar(Qt::Horizontal, this);
-    outer->addWidget(timeBar_);
-    note_ = new QLabel(this);
-    note_->setWordWrap(true);
-    outer->addWidget(note_);
-
-    chartTimer_ = new QTimer(this);
-    chartTimer_->setSingleShot(true);
-    connect(chartTimer_, &QTimer::timeout, this, &CLiveView::RefreshChart);
-    connect(window_, &QComboBox::activated, this, &CLiveView::OnWindowChosen);
-    connect(follow_, &QCheckBox::clicked, this, &CLiveView::OnFollowClicked);
-    connect(timeBar_, &QScrollBar::valueChanged, this, &CLiveView::OnTimeBarMoved);
-    connect(saveLog_, &QPushButton::clicked, this, [this] { SaveLog(); });
-    connect(logBox_, &QCheckBox::clicked, this, &CLiveView::OnLogClicked);
-    connect(browse_, &QPushButton::clicked, this, &CLiveView::OnBrowseLog);
-    connect(chart_, &trend::CTrendWave::ZoomedByMouse, this, &CLiveView::OnChartZoomed);
-}
-
 void CLiveView::ConfigureChart() {
-    trend::CTrendWave& chart = *chart_;
-    chart.EnableRefresh(false);
-    chart.SetStorage(kChartChannels, 0, kFloatTypes);
-    chart.SetChannelName(-1, QString(), std::nullopt);
-    chart.SetFixedColumns(true);
-    chart.SetStacked(false);
-    chart.SetLabelFont(7, 14);
-    chart.SetColumnWidths(9, kLegendColumnWidths);
-    chart.SetTimeLabels(true, QStringLiteral("%d/%m/%y %H:%M:%S"));
-    chart.SetXLabelLines(2);
-    chart.SetReadoutDecimals(-1, 0);
-    chart.SetPlotBackground(0x000000);
-    chart.SetBreakAtGaps(true);
-    const auto& styles = report::ChartChannelStyles();
-    for (int c = 0; c < kChartChannels; ++c) {
-        const report::ChannelStyle& s = styles[static_cast<size_t>(c)];
-        chart.SelectChannel(c);
-        chart.SetChannelPen(kChannelPenWidth, trend::kPenSolid);
-        chart.SetChannelName(c, Text(s.name), Text(s.initialUnit));
-        chart.SetChannelColor(c, s.colour);
-        chart.SetBandBackground(c, 0x000000);
-        chart.SetReadoutDecimals(c, s.readoutDecimals);
-        chart.SetAxisDecimals(c, 0);
-        chart.SetChannelRange(c, 0.0f, s.initialMax);
-        chart.SetChannelTickStep(c, s.initialTickStep);
-    }
-    chart.SetMarkerRadius(0);
-    chart.SetDualAxis(true);
-    chart.SetAxisChannel(0, 0);
-    chart.SetAxisChannel(1, 6);
-    chart.ShowAxisTitles(false);
-    chart.EnableRefresh(true);
+    chart_->EnableRefresh(false);
+    chart::ApplyChartLook(*chart_, kLiveLook);
+    chart_->EnableRefresh(true);
 }
 
 // ---- The link's messages ------------------------------------------------------------------
@@ -237,64 +118,53 @@ void CLiveView::RefreshDisp() {
     }
     // The link updates the last query's result after this message: a failed query before this
     // one that no enable update reported (the operator's Refresh) still stops the line.
-    if (confirmed_ && !state_.statusValid)
-        trace_.AppendGap(reading.time);
-    if (!confirmed_) {
-        if (pending_.size() < kPendingLimit)
-            pending_.push_back(reading);
-        return;
-    }
-    AppendReading(reading);
+    if (session_.TakeReading(reading, state_.statusValid))
+        AppendReading(reading);
 }
 
 void CLiveView::UpdataControl() {
     if (!link_.connected) {
         // Disconnected: the next connection starts a new trace.
-        if (!trace_.empty())
-            sessionEnded_ = true;
-        confirmed_ = false;
-        pending_.clear();
+        session_.Disconnected();
         UpdateReadout();
         return;
     }
     if (!state_.statusValid) {
         // The poll failed or the instrument is away: the line stops here, and what comes next
         // is taken only once the instrument is known again.
-        trace_.AppendGap(clock_.NowCalendarSeconds());
-        confirmed_ = false;
-        pending_.clear();
+        session_.PollFailed(clock_.NowCalendarSeconds());
         ScheduleChart();
         UpdateReadout();
         return;
     }
-    if (confirmed_)
+    if (session_.confirmed())
         return;
     // The parameters of the connected instrument have been read by now: its serial number
     // decides whether the trace goes on (a re-plug) or a new one starts.
-    const std::string serial = SerialNumberText(state_.currentParams);
-    if (sessionEnded_ || (!trace_.empty() && trace_.serial() != serial))
-        StartNewTrace();
-    if (trace_.empty())
-        trace_.SetSerial(serial);
-    confirmed_ = true;
-    std::vector<LiveReading> pending;
-    pending.swap(pending_);
-    for (const LiveReading& r : pending)
+    std::optional<report::LiveSession::Confirmation> confirmation =
+        session_.Confirm(SerialNumberText(state_.currentParams));
+    if (!confirmation)
+        return;
+    if (confirmation->toOffer) {
+        // Asked after the exchange that brought the new instrument has finished.
+        auto old = std::make_shared<report::LiveTrace>(std::move(*confirmation->toOffer));
+        const LogUnits units = units_;
+        QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
+    }
+    if (confirmation->newTrace)
+        RestartPresentation();
+    for (const LiveReading& r : confirmation->pending)
         AppendReading(r);
 }
 
 void CLiveView::AppendReading(const LiveReading& reading) {
-    if (trace_.empty())
-        loggedWholeTrace_ = log_.isOpen();
-    if (trace_.Append(reading) && !anyDropped_) {
-        anyDropped_ = true;
+    if (session_.Append(reading, log_.isOpen())) {
         note_->setText(QStringLiteral("The oldest readings were dropped: the trace keeps the "
                                       "last %1 readings (7 days at one a second).")
-                           .arg(trace_.capacity()));
+                           .arg(session_.trace().capacity()));
     }
-    unsaved_ = true;
     if (log_.isOpen()) {
-        const report::LiveLogStatus status = log_.Append(reading, trace_.serial());
+        const report::LiveLogStatus status = log_.Append(reading, session_.trace().serial());
         if (status == report::LiveLogStatus::Reopened) {
             note_->setText(QString::fromStdString("Logging every reading to " + logPath_ + " (" +
                                                   report::LiveLogStatusText(status) + ")"));
@@ -308,7 +178,7 @@ void CLiveView::AppendReading(const LiveReading& reading) {
             text += std::string(report::LiveLogStatusText(status)) + ".";
             log_.Close();
             logBox_->setChecked(false);
-            loggedWholeTrace_ = false;
+            session_.LogStopped();
             note_->setText(QString::fromStdString(text));
             // Not inside the link's exchange: after it.
             QTimer::singleShot(0, this, [this, text] { Report(text); });
@@ -318,19 +188,8 @@ void CLiveView::AppendReading(const LiveReading& reading) {
     ScheduleChart();
 }
 
-void CLiveView::StartNewTrace() {
-    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0 && !offeredBeforeConnect_) {
-        // Asked after the exchange that brought the new instrument has finished.
-        auto old = std::make_shared<report::LiveTrace>(std::move(trace_));
-        const LogUnits units = units_;
-        QTimer::singleShot(0, this, [this, old, units] { OfferToSave(*old, units); });
-    }
-    trace_ = report::LiveTrace();
+void CLiveView::RestartPresentation() {
     zoomed_ = false;
-    unsaved_ = false;
-    anyDropped_ = false;
-    sessionEnded_ = false;
-    offeredBeforeConnect_ = false;
     end_.reset();
     follow_->setChecked(true);
     note_->clear();
@@ -338,11 +197,9 @@ void CLiveView::StartNewTrace() {
 }
 
 void CLiveView::BeforeConnect() {
-    if (unsaved_ && !loggedWholeTrace_ && trace_.readingCount() > 0)
-        OfferToSave(trace_, units_);
-    offeredBeforeConnect_ = true;
-    if (!trace_.empty())
-        sessionEnded_ = true;
+    if (session_.NeedsSaving())
+        OfferToSave(session_.trace(), units_);
+    session_.BeforeConnect();
 }
 
 void CLiveView::OfferToSave(const report::LiveTrace& old, const LogUnits& units) {
@@ -358,9 +215,9 @@ bool CLiveView::SaveLog() {
     const auto path = AskSavePath(SaveProposal());
     if (!path)
         return false;
-    if (!SaveTraceTo(trace_, units_, *path))
+    if (!SaveTraceTo(session_.trace(), units_, *path))
         return false;
-    unsaved_ = false;
+    session_.Saved();
     return true;
 }
 
@@ -424,7 +281,8 @@ void CLiveView::RefreshChart() {
         return;
     trend::CTrendWave& chart = *chart_;
     const auto window = report::LiveWindowAt(window_->currentIndex());
-    const auto span = report::WindowSpan(trace_, window, following() ? std::nullopt : end_);
+    const auto span =
+        report::WindowSpan(session_.trace(), window, following() ? std::nullopt : end_);
     UpdateTimeBar();
     chart.EnableRefresh(false);
     for (size_t k = 0; k < report::kLiveChannels; ++k) {
@@ -433,47 +291,36 @@ void CLiveView::RefreshChart() {
         chart.SetReadoutDecimals(report::kLiveChartChannel[k], DecimalsOf(channel, units_));
     }
     if (!span) {
-        chart.SetStorage(kChartChannels, 0, kFloatTypes);
+        chart.SetStorage(kChartChannels, 0, chart::kFloatChannels);
         feed_ = {};
         chart.EnableRefresh(true);
         return;
     }
     const int plotWidth =
         chart.State().plotWidth > 0 ? chart.State().plotWidth : std::max(chart.width() - 120, 60);
-    feed_ =
-        report::ReduceLiveTrace(trace_, *span, plotWidth / report::kLiveSamplesPerColumn, units_);
+    feed_ = report::ReduceLiveTrace(session_.trace(), *span,
+                                    plotWidth / report::kLiveSamplesPerColumn, units_);
     const int n = static_cast<int>(feed_.times.size());
-    chart.SetStorage(kChartChannels, n, kFloatTypes);
+    chart.SetStorage(kChartChannels, n, chart::kFloatChannels);
     chart.SetXRange(0.0f, static_cast<float>(n - 1));
     chart.SetXSpan(n - 1);
     chart.SetXTickStep(static_cast<float>(n - 1) / kXTicks);
+    const auto samples = static_cast<size_t>(n);
     for (size_t k = 0; k < report::kLiveChannels; ++k) {
-        chart.SelectChannel(report::kLiveChartChannel[k]);
-        const std::vector<float>& values = feed_.values[k];
-        for (int j = 0; j < n; ++j)
-            chart.SetSampleValue(j, values[static_cast<size_t>(j)]);
+        const std::span<const float> values = feed_.values[k];
+        chart::FeedChannel(chart, report::kLiveChartChannel[k],
+                           values.first(std::min(samples, values.size())));
     }
-    for (int c : {4, 5, 7}) {
-        chart.SelectChannel(c);
-        for (int j = 0; j < n; ++j)
-            chart.SetSampleValue(j, NAN);
-    }
-    for (int j = 0; j < n; ++j)
-        chart.SetSampleX(j, feed_.times[static_cast<size_t>(j)]);
+    const std::vector<float> noValues(samples, NAN);
+    for (int c : kUnfedChannels)
+        chart::FeedChannel(chart, c, noValues);
+    chart.SetSampleXs(0, feed_.times);
 
-    for (const report::AlarmLines& a : report::LiveAlarmLines(limits_, units_)) {
-        const float values[2] = {a.low, a.high};
-        const trend::ColourRef colours[2] = {a.lowColour, a.highColour};
-        const int styles[2] = {a.lowStyle, a.highStyle};
-        chart.SetAlarmLines(a.channel, values, colours, styles);
-        chart.EnableAlarmLines(a.channel, a.lowEnabled, a.highEnabled);
-    }
+    chart::ApplyAlarmLines(chart, report::LiveAlarmLines(limits_, units_));
     const report::ChartScales scales = report::LiveScales(feed_, limits_, units_);
     for (int c = 0; c < kChartChannels; ++c) {
         const report::YScale& s = scales[static_cast<size_t>(c)];
-        chart.SelectChannel(c);
-        chart.SetChannelRange(c, s.min, s.max);
-        chart.SetChannelTickStep(c, TickStep(s));
+        chart::ApplyScale(chart, c, s, TickStep(s));
     }
     ApplySwitches();
     chart.EnableRefresh(true);
@@ -489,8 +336,8 @@ void CLiveView::ApplySwitches() {
 
 void CLiveView::UpdateTimeBar() {
     updatingBar_ = true;
-    const auto first = trace_.FirstTime();
-    const auto last = trace_.LastTime();
+    const auto first = session_.trace().FirstTime();
+    const auto last = session_.trace().LastTime();
     const int64_t length = report::LiveWindowSeconds(report::LiveWindowAt(window_->currentIndex()));
     if (!first || !last || length <= 0 || *last - *first < length) {
         timeBar_->setRange(0, 0);
@@ -509,15 +356,15 @@ void CLiveView::UpdateTimeBar() {
 }
 
 void CLiveView::UpdateReadout() {
-    if (trace_.empty()) {
+    if (session_.trace().empty()) {
         readout_->setText(QStringLiteral("No reading yet: connect the instrument; the readings "
                                          "of its automatic refresh appear here."));
         return;
     }
-    size_t last = trace_.size() - 1;
-    while (last > 0 && trace_.IsGap(last))
+    size_t last = session_.trace().size() - 1;
+    while (last > 0 && session_.trace().IsGap(last))
         --last;
-    const LiveReading r = trace_.ReadingAt(last);
+    const LiveReading r = session_.trace().ReadingAt(last);
     const report::LiveAlarms alarms = report::AlarmsOf(r, limits_);
     QString text = QString::fromStdString(FormatIsoLocalTime(r.time)) + QStringLiteral(": ");
     const std::optional<double>* values[] = {&r.temperature, &r.humidity, &r.dewPoint, &r.pressure,
@@ -532,10 +379,11 @@ void CLiveView::UpdateReadout() {
         const QString value =
             QString::fromStdString(FormatFixed(DecimalsOf(channel, units_), shown));
         const QString colour =
-            alarm[k] ? QStringLiteral("#FF0000") : ToQColor(StyleOf(k).colour).name();
-        text += QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
-                    .arg(colour, Text(StyleOf(k).name), value, UnitOf(channel, units_),
-                         alarm[k] ? QStringLiteral(" (alarm)") : QString());
+            alarm[k] ? QStringLiteral("#FF0000") : ToQColor(LiveChannelStyle(k).colour).name();
+        text +=
+            QStringLiteral("<span style=\"color:%1\"><b>%2</b> %3 %4%5</span>&nbsp;&nbsp; ")
+                .arg(colour, ToQString(LiveChannelStyle(k).name), value, UnitOf(channel, units_),
+                     alarm[k] ? QStringLiteral(" (alarm)") : QString());
     }
     if (r.statusCode != 0)
         text += QStringLiteral("status code %1").arg(r.statusCode);
@@ -559,12 +407,13 @@ void CLiveView::OnFollowClicked(bool checked) {
 }
 
 void CLiveView::OnChartZoomed() {
-    if (trace_.empty())
+    if (session_.trace().empty())
         return;
     // The chart stays as the operator left it while readings come in: a zoom while following
     // stops following where the view ends now.
     if (following()) {
-        end_ = feed_.times.empty() ? trace_.LastTime() : std::optional<int64_t>(feed_.span.to);
+        end_ = feed_.times.empty() ? session_.trace().LastTime()
+                                   : std::optional<int64_t>(feed_.span.to);
         follow_->setChecked(false);
     }
     zoomed_ = true;
@@ -574,7 +423,7 @@ void CLiveView::OnChartZoomed() {
 void CLiveView::OnTimeBarMoved(int value) {
     if (updatingBar_)
         return;
-    const auto first = trace_.FirstTime();
+    const auto first = session_.trace().FirstTime();
     if (!first)
         return;
     // Looking back: the window stays where the operator put it until "Follow" is ticked.
@@ -608,7 +457,7 @@ void CLiveView::OnBrowseLog() {
 void CLiveView::OnLogClicked(bool checked) {
     if (!checked) {
         log_.Close();
-        loggedWholeTrace_ = false;
+        session_.LogStopped();
         note_->setText(QStringLiteral("Logging stopped."));
         return;
     }
@@ -625,15 +474,22 @@ void CLiveView::OnLogClicked(bool checked) {
         logBox_->setChecked(false);
 }
 
-bool CLiveView::OpenLog() {
+report::LiveLogStatus CLiveView::StartLog() {
     const report::LiveLogStatus status = log_.Open(logPath_, units_);
+    if (status == report::LiveLogStatus::Ok) {
+        session_.LogStarted();
+        note_->setText(
+            QStringLiteral("Logging every reading to %1").arg(QString::fromStdString(logPath_)));
+    }
+    return status;
+}
+
+bool CLiveView::OpenLog() {
+    const report::LiveLogStatus status = StartLog();
     if (status != report::LiveLogStatus::Ok) {
         Report("Cannot log to " + logPath_ + ": " + report::LiveLogStatusText(status) + ".");
         return false;
     }
-    loggedWholeTrace_ = trace_.empty();
-    note_->setText(
-        QStringLiteral("Logging every reading to %1").arg(QString::fromStdString(logPath_)));
     return true;
 }
 
@@ -660,12 +516,9 @@ void CLiveView::ApplySettings(const LiveViewSettings& s) {
     log_.Close();
     logBox_->setChecked(false);
     if (s.logToFile && !logPath_.empty()) {
-        const report::LiveLogStatus status = log_.Open(logPath_, units_);
+        const report::LiveLogStatus status = StartLog();
         if (status == report::LiveLogStatus::Ok) {
             logBox_->setChecked(true);
-            loggedWholeTrace_ = trace_.empty();
-            note_->setText(QStringLiteral("Logging every reading to %1")
-                               .arg(QString::fromStdString(logPath_)));
         } else {
             note_->setText(QString::fromStdString("Not logging to " + logPath_ + ": " +
                                                   report::LiveLogStatusText(status) + "."));

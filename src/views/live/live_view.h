@@ -2,7 +2,8 @@
 // The Live view: the readings that the Meter view's polling fetches, as a trend over time.
 // It listens to the same refresh messages the link sends the Meter view (a reading after every
 // successful status query, the enable update after every automatic query), so it never talks
-// to the instrument itself. It keeps the trace of the connected instrument (report::LiveTrace),
+// to the instrument itself. It keeps the trace of the connected instrument by the rules of
+// report::LiveSession (which readings join it, when a new one starts, when it needs saving),
 // shows a time window of it on a CTrendWave with the Record view's channel colours, switches
 // and alarm lines, follows the newest reading unless the operator scrolled back, saves the
 // trace as CSV and can log every reading to a file as it comes.
@@ -11,8 +12,10 @@
 #include "link/link_clock.h"
 #include "link/operator_ports.h"
 #include "model/instrument_state.h"
+#include "report/chart_feed.h"
 #include "report/live_feed.h"
 #include "report/live_log_file.h"
+#include "report/live_session.h"
 #include "report/live_trace.h"
 
 #include <QWidget>
@@ -57,8 +60,10 @@ struct LiveViewDialogs {
 
 // The switches in legend order, one per trace channel.
 constexpr size_t kLiveSwitchCount = report::kLiveChannels;
+// The chart style (name, colour) of trace channel k.
+const report::ChannelStyle& LiveChannelStyle(size_t liveChannel);
 
-class CLiveView : public QWidget, public MeterViewPort {
+class CLiveView : public QWidget, public ReadingListener {
     Q_OBJECT
 public:
     CLiveView(InstrumentState& state, const HidLink& link, LinkClock& clock,
@@ -66,11 +71,8 @@ public:
     ~CLiveView() override;
 
     // The link's messages, as the Meter view gets them.
-    bool MeterViewExists() override { return true; }
-    void ShowParams(ParamList, const ParamText&, int) override {}
     void UpdataControl() override;
     void RefreshDisp() override;
-    void InvalidateWithErase() override { update(); }
 
 protected:
     // A hidden view keeps its trace but draws only once it is shown.
@@ -90,13 +92,13 @@ public:
     // nothing while the operator's zoom or pan holds the chart.
     void RefreshChart();
 
-    const report::LiveTrace& trace() const { return trace_; }
+    const report::LiveTrace& trace() const { return session_.trace(); }
     const LogUnits& units() const { return units_; }
     bool following() const;
     // The operator zoomed or panned the chart with the mouse: it stays so, while readings
     // still come in, until "Follow" is ticked, a window chosen or the time bar moved.
     bool zoomed() const { return zoomed_; }
-    bool unsaved() const { return unsaved_; }
+    bool unsaved() const { return session_.unsaved(); }
     // The controls, for tests.
     trend::CTrendWave* chart() const { return chart_; }
     QComboBox* windowBox() const { return window_; }
@@ -112,7 +114,8 @@ private:
     void BuildForm();
     void ConfigureChart();
     void AppendReading(const LiveReading& reading);
-    void StartNewTrace();
+    // A new trace started: the view follows it from the start.
+    void RestartPresentation();
     void OfferToSave(const report::LiveTrace& old, const LogUnits& units);
     // The path the save dialog proposes: the log's path, or one beside it while logging there.
     std::string SaveProposal() const;
@@ -130,6 +133,8 @@ private:
     void OnLogClicked(bool checked);
     void OnBrowseLog();
     bool OpenLog();
+    // Starts logging to the chosen path; on success the note says so.
+    report::LiveLogStatus StartLog();
     void ApplySwitches();
     void Report(const std::string& error);
     bool AskOkCancel(const std::string& question);
@@ -141,24 +146,13 @@ private:
     LinkClock& clock_;
     LiveViewDialogs dialogs_;
 
-    report::LiveTrace trace_;
+    // The trace and the rules of which readings join it.
+    report::LiveSession session_;
     LogUnits units_;
     report::LiveLimits limits_;
     report::LiveFeed feed_;
     report::LiveLogFile log_;
     std::string logPath_;
-    // The readings of a connection whose instrument is not confirmed yet (after Connect or a
-    // re-plug, before its parameters are read): appended once the serial number is known.
-    std::vector<LiveReading> pending_;
-    bool confirmed_ = false;
-    // The operator disconnected: the next connection starts a new trace.
-    bool sessionEnded_ = false;
-    // BeforeConnect already dealt with the trace.
-    bool offeredBeforeConnect_ = false;
-    bool unsaved_ = false;
-    // The log file has taken every reading of the trace.
-    bool loggedWholeTrace_ = false;
-    bool anyDropped_ = false;
     // The right edge while the operator looks back; none while following.
     std::optional<int64_t> end_;
     bool updatingBar_ = false;

@@ -1,6 +1,7 @@
 #include "list_result_wnd.h"
 
-#include "platform_fonts.h"
+#include "widgets/platform_fonts.h"
+#include "widgets/qt_convert.h"
 
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -10,10 +11,6 @@
 namespace velmora {
 
 namespace {
-
-QColor ToQColor(ColourRef colour) {
-    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
 
 QRect ToQRect(const CellRect& rect) {
     return QRect(rect.left, rect.top, rect.width(), rect.height());

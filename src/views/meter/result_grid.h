@@ -3,6 +3,8 @@
 // cells, per-cell text, colours, alignment and font, and the layout that turns a client
 // rectangle into cell rectangles. Plain C++, so the layout is computed and checked without
 // painting.
+#include "widgets/font_description.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -76,18 +78,6 @@ struct ResultCell {
     CellRect rect; // set by LayoutCells
     std::uint16_t merge = 0;
     std::uint16_t font = 0; // index into the grid's fonts
-};
-
-// What a font is created from: face name, pixel height, width (0 = chosen by the system),
-// weight (400 normal, 600 semi-bold, 700 bold).
-struct FontSpec {
-    std::string face;
-    int height = 16;
-    int width = 8;
-    int weight = 600;
-    // Whether the width is requested when the font is made; otherwise it is only recorded.
-    bool widthRequested = false;
-    bool operator==(const FontSpec&) const = default;
 };
 
 // The default face of every font of a new grid: the Song typeface of the simplified Chinese

@@ -4,13 +4,13 @@
 
 #include "meter_layout.h"
 #include "meter_readout.h"
-#include "param_list.h"
-#include "platform_fonts.h"
+#include "widgets/param_list.h"
+#include "widgets/platform_fonts.h"
 
-#include "dialogs/dialog_units.h"
-#include "dialogs/message_box_port.h"
 #include "link/command_ids.h"
 #include "model/operator_messages.h"
+#include "widgets/dialog_units.h"
+#include "widgets/message_box_port.h"
 
 #include <QCheckBox>
 #include <QComboBox>

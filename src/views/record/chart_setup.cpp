@@ -1,24 +1,26 @@
 #include "chart_setup.h"
 
+#include "controls/trend/trend_wave.h"
 #include "report/record_table.h"
-#include "trend_wave.h"
+#include "views/chart/instrument_chart.h"
 
 namespace velmora::record {
 
 namespace {
 
-constexpr int kChannels = static_cast<int>(report::kChartChannels);
-constexpr int kFloatChannels[kChannels] = {
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat,
-    trend::kElementFloat, trend::kElementFloat, trend::kElementFloat, trend::kElementFloat};
-constexpr int kLegendColumnWidths[] = {18, 8, 8, 7, 10, 10, 8, 8, 8};
-constexpr int kChannelPenWidth = 2;
+constexpr int kChannels = chart::kChannels;
+using chart::kFloatChannels;
 // The first display's x axis: one sample, a span of one and six ticks across.
 constexpr float kInitialXTickStep = 0.16666667f;
 
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+// Channels 0 and 2 get their unit at the first fill; the chart reports double clicks.
+constexpr chart::ChartLook kRecordLook{
+    .breakAtGaps = false,
+    .secondAxisChannel = 1,
+    .unitAtStart = {false, true, false, true, true, true, true, true},
+    .doubleClickNotify = true,
+    .blackBandsAtStart = false,
+};
 
 } // namespace
 
@@ -28,37 +30,7 @@ void ConfigureRecordChart(trend::CTrendWave& chart) {
     chart.SetXRange(0.0f, 1.0f);
     chart.SetXSpan(1);
     chart.SetXTickStep(kInitialXTickStep);
-    chart.SetChannelName(-1, QString(), std::nullopt);
-    chart.SetFixedColumns(true);
-    chart.SetStacked(false);
-    chart.SetLabelFont(7, 14);
-    chart.SetColumnWidths(9, kLegendColumnWidths);
-    chart.SetTimeLabels(true, QStringLiteral("%d/%m/%y %H:%M:%S"));
-    chart.SetXLabelLines(2);
-    chart.SetReadoutDecimals(-1, 0);
-    chart.SetPlotBackground(0x000000);
-    const auto& styles = report::ChartChannelStyles();
-    for (int c = 0; c < kChannels; ++c) {
-        const report::ChannelStyle& s = styles[static_cast<size_t>(c)];
-        chart.SelectChannel(c);
-        chart.SetChannelPen(kChannelPenWidth, trend::kPenSolid);
-        // Channels 0 and 2 get their unit at the first fill.
-        chart.SetChannelName(c, Text(s.name),
-                             c == 0 || c == 2 ? std::nullopt
-                                              : std::optional<QString>(Text(s.initialUnit)));
-        chart.SetChannelColor(c, s.colour);
-        chart.SetReadoutDecimals(c, s.readoutDecimals);
-        chart.SetAxisDecimals(c, 0);
-        chart.SetChannelRange(c, 0.0f, s.initialMax);
-        chart.SetChannelTickStep(c, s.initialTickStep);
-    }
-    chart.SetMarkerRadius(0);
-    chart.SetStorage(kChannels, 0, kFloatChannels);
-    chart.SetDualAxis(true);
-    chart.SetAxisChannel(0, 0);
-    chart.SetAxisChannel(1, 1);
-    chart.ShowAxisTitles(false);
-    chart.EnableDoubleClickNotify(true);
+    chart::ApplyChartLook(chart, kRecordLook);
     chart.EnableRefresh(true);
 }
 
@@ -89,9 +61,8 @@ void FeedRecordChart(trend::CTrendWave& chart, const report::RecordTable& table,
     // sample by sample.
     for (int c = 0; c < kChannels; ++c) {
         const std::span<const float> values = table.ChannelValues(static_cast<size_t>(c));
-        chart.SelectChannel(c);
-        chart.SetSampleValues(0,
-                              values.first(std::min(static_cast<size_t>(samples), values.size())));
+        chart::FeedChannel(chart, c,
+                           values.first(std::min(static_cast<size_t>(samples), values.size())));
     }
     const std::span<const int32_t> times = table.Times();
     chart.SetSampleXs(0, times.first(std::min(static_cast<size_t>(samples), times.size())));
@@ -101,13 +72,7 @@ void FeedRecordChart(trend::CTrendWave& chart, const report::RecordTable& table,
         chart.SetAxisChannel(0, feed.axisChannels[0]);
         chart.SetAxisChannel(1, feed.axisChannels[1]);
     }
-    for (const report::AlarmLines& a : feed.alarmLines) {
-        const float values[2] = {a.low, a.high};
-        const trend::ColourRef colours[2] = {a.lowColour, a.highColour};
-        const int styles[2] = {a.lowStyle, a.highStyle};
-        chart.SetAlarmLines(a.channel, values, colours, styles);
-        chart.EnableAlarmLines(a.channel, a.lowEnabled, a.highEnabled);
-    }
+    chart::ApplyAlarmLines(chart, feed.alarmLines);
     ApplyYGrid(chart, table, divisions);
     chart.EnableRefresh(true);
 }
@@ -119,9 +84,7 @@ void ApplyYGrid(trend::CTrendWave& chart, const report::RecordTable& table, int 
     for (int c = 0; c < kChannels; ++c) {
         const auto i = static_cast<size_t>(c);
         chart.SetBandBackground(c, 0x000000);
-        chart.SelectChannel(c);
-        chart.SetChannelRange(c, grid.range[i].min, grid.range[i].max);
-        chart.SetChannelTickStep(c, grid.tickStep[i]);
+        chart::ApplyScale(chart, c, grid.range[i], grid.tickStep[i]);
     }
     if (grid.hasDefaultRange) {
         chart.SetDefaultRange(grid.defaultRange.min, grid.defaultRange.max);
@@ -139,9 +102,7 @@ void ApplyXZoom(trend::CTrendWave& chart, const report::RecordTable& table, int 
 void ApplyYZoom(trend::CTrendWave& chart, const report::RecordTable& table, int item) {
     chart.EnableRefresh(false);
     for (const report::YZoomChannel& z : report::ZoomY(table.storedScales(), item)) {
-        chart.SelectChannel(z.channel);
-        chart.SetChannelRange(z.channel, z.range.min, z.range.max);
-        chart.SetChannelTickStep(z.channel, z.tickStep);
+        chart::ApplyScale(chart, z.channel, z.range, z.tickStep);
     }
     chart.EnableRefresh(true);
 }

@@ -1,16 +1,16 @@
 #include "data_view.h"
 
 #include "chart_setup.h"
-#include "dialogs/message_box_port.h"
+#include "controls/trend/trend_wave.h"
 #include "export_action.h"
 #include "legend_panel.h"
 #include "pane_layout.h"
 #include "record_list_model.h"
-#include "trend_wave.h"
+#include "widgets/message_box_port.h"
 
 #include "model/operator_messages.h"
 #include "model/param_text.h"
-#include "views/meter/param_list.h"
+#include "widgets/param_list.h"
 
 #include <algorithm>
 

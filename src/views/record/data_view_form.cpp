@@ -1,13 +1,14 @@
 // The controls of form 311 and their places, in dialog units of the form font.
+#include "controls/trend/trend_wave.h"
 #include "data_view.h"
-#include "dialogs/dialog_units.h"
 #include "legend_panel.h"
 #include "range_spin_box.h"
 #include "record_list_model.h"
-#include "trend_wave.h"
+#include "widgets/dialog_units.h"
 
-#include "views/meter/param_list.h"
-#include "views/meter/platform_fonts.h"
+#include "widgets/param_list.h"
+#include "widgets/platform_fonts.h"
+#include "widgets/qt_convert.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -175,8 +176,7 @@ void CDataView::BuildForm() {
     add(record_ctl::kLegend, legend_);
     for (int k = 0; k < static_cast<int>(report::kChartChannels); ++k) {
         auto* box = new QCheckBox(this);
-        box->setToolTip(
-            QString::fromUtf8(report::ChartChannelStyles()[static_cast<size_t>(k)].name.data()));
+        box->setToolTip(ToQString(report::ChartChannelStyles()[static_cast<size_t>(k)].name));
         add(record_ctl::kFirstSwitch + k, box);
         switchBoxes_[static_cast<size_t>(k)] = box;
         connect(box, &QCheckBox::clicked, this, [this, k](bool on) { OnSwitchClicked(k, on); });

@@ -1,6 +1,7 @@
 #include "legend_panel.h"
 
 #include "report/chart_feed.h"
+#include "widgets/qt_convert.h"
 
 #include <QPainter>
 #include <QPen>
@@ -23,10 +24,6 @@ Qt::PenStyle PenStyleOf(int style) {
     default:
         return Qt::SolidLine;
     }
-}
-
-QString Text(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 } // namespace
@@ -65,11 +62,11 @@ void LegendPanel::PaintLegend(QPainter& painter) const {
     for (const report::LegendRow& row : report::LegendRowsOf(kind_)) {
         const int top = firstRowTop_ + drawn * rowHeight_;
         int rowLeft = left;
-        QString text = Text(row.text);
+        QString text = ToQString(row.text);
         if (row.row < static_cast<int>(report::kChartChannels)) {
             // A channel row: the switch sits on its left; the row names its channel.
             rowLeft += switchWidth_ + 2;
-            text = Text(styles[static_cast<size_t>(row.row)].name);
+            text = ToQString(styles[static_cast<size_t>(row.row)].name);
         }
         const QRect rowRect(rowLeft, top, std::max(0, right - rowLeft), rowHeight_);
         painter.fillRect(rowRect,

@@ -2,7 +2,7 @@
 // painted face and the fonts that stand in for the original faces.
 #include "views/meter/list_result_wnd.h"
 #include "views/meter/meter_readout.h"
-#include "views/meter/platform_fonts.h"
+#include "widgets/platform_fonts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "param_list.h"
 
 #include "platform_fonts.h"
+#include "qt_convert.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -66,9 +67,7 @@ void FillParamList(QTableWidget* list, int kind, const ParamText* texts) {
         for (int label : rows) {
             const size_t index = static_cast<size_t>(label);
             const std::string_view name = ParamLabel(index);
-            list->setItem(
-                row, 0,
-                ReadOnlyItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))));
+            list->setItem(row, 0, ReadOnlyItem(ToQString(name)));
             const QString content = texts && index < kParamRowCount
                                         ? QString::fromStdString((*texts)[index])
                                         : QString();

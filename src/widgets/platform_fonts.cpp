@@ -23,7 +23,7 @@ const QStringList& CoverageFamilies() {
     return families;
 }
 
-// Stand-ins for the faces of the original system: a sans-serif with the same metrics for the
+// Stand-ins for the faces the forms were laid out for: a sans-serif with the same metrics for the
 // Latin faces, the Song (serif) style of the simplified Chinese font set for 宋体.
 const QHash<QString, QStringList>& StandIns() {
     static const QHash<QString, QStringList> table{

@@ -1,7 +1,7 @@
 #pragma once
-// Fonts named by the faces of the original desktop system, made from the families this
+// Fonts named by the faces the meter's forms were laid out for, made from the families this
 // platform has, at the same pixel sizes and weights.
-#include "result_grid.h"
+#include "font_description.h"
 
 #include <QFont>
 #include <QString>
