@@ -52,18 +52,27 @@ else()
                  "built (scripts/windows/build-qt builds Qt)")
 endif()
 
-# Puts beside a Qt program what it loads at run time: Qt's DLLs, winpthread's (which they
-# import), and the platform plugins (windows for the screen, offscreen for the tests) in
-# platforms/. Runs after the link and before the test discovery that runs the program.
+# Puts beside a Qt program what it loads at run time: Qt's DLLs; the MinGW runtime DLLs that
+# they import (winpthread, zlib, and libstdc++ with libgcc, which the platform plugins, linked as
+# modules, take as DLLs); and the platform plugins (windows for the screen, offscreen for the
+# tests) in platforms/. Runs after the link and before the test discovery that runs the program.
+set(VELMORA_MINGW_RUNTIME_DLLS "")
+foreach(dll libwinpthread-1.dll zlib1.dll libstdc++-6.dll libgcc_s_seh-1.dll)
+  string(MAKE_C_IDENTIFIER "VELMORA_DLL_${dll}" var)
+  find_file(${var} ${dll} PATHS /usr/${VELMORA_MINGW_TRIPLET}/lib /usr/${VELMORA_MINGW_TRIPLET}/bin
+    /usr/lib/gcc/${VELMORA_MINGW_TRIPLET}/12-posix NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(${var})
+    list(APPEND VELMORA_MINGW_RUNTIME_DLLS ${${var}})
+  endif()
+endforeach()
 function(velmora_deploy_qt target)
   set(dir $<TARGET_FILE_DIR:${target}>)
   set(dlls $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>)
   if(TARGET Qt6::Test)
     list(APPEND dlls $<TARGET_FILE:Qt6::Test>)
   endif()
-  get_filename_component(qt_bin "${Qt6_DIR}/../../../bin" ABSOLUTE)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${qt_bin}/libwinpthread-1.dll ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dlls} ${VELMORA_MINGW_RUNTIME_DLLS} ${dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}/platforms
     COMMAND ${CMAKE_COMMAND} -E copy_if_different
             $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>

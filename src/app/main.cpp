@@ -43,6 +43,7 @@ std::unique_ptr<HidDeviceApi> MakeBackend(int simulate, LinkClock& clock) {
     return bus;
 }
 
+#ifdef __linux__
 // The Qt platform the program will ask for: -platform on the command line, else QT_QPA_PLATFORM.
 std::string RequestedPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -57,6 +58,7 @@ std::string RequestedPlatform(int argc, char** argv) {
     const char* env = std::getenv("QT_QPA_PLATFORM");
     return env != nullptr ? env : "";
 }
+#endif
 
 // --help and --version are answered before any window exists, so they work without a display.
 std::optional<int> AnswerWithoutWindow(int argc, char** argv) {

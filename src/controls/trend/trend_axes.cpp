@@ -3,6 +3,8 @@
 #include "trend_state.h"
 #include "trend_text.h"
 
+#include "model/local_time.h"
+
 #include <QByteArray>
 
 #include <cmath>
@@ -19,9 +21,10 @@ constexpr double kTickTolerance = 1e-6;
 } // namespace
 
 QString TrendState::FormatTime(std::int32_t seconds) const {
-    const std::time_t t = seconds;
+    // The platform's local time, with the zone's rules of that year on every platform.
     std::tm tmv{};
-    if (localtime_r(&t, &tmv) == nullptr) {
+    int64_t offset = 0;
+    if (!LocalTimeAt(seconds, tmv, offset)) {
         return {};
     }
     const QByteArray format = timeFormat.toUtf8();
