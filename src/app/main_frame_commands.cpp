@@ -11,6 +11,7 @@
 #include "view_title.h"
 
 #include "link/command_ids.h"
+#include "widgets/qt_convert.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -25,7 +26,7 @@ namespace velmora::app {
 
 namespace {
 std::string AbsolutePath(const std::string& path) {
-    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    return ToNativePath(QFileInfo(QString::fromStdString(path)).absoluteFilePath());
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #ifdef VELMORA_HAVE_SETPARAM_DIALOG
 #include "dialogs/set_param_dialog.h"
+#include "widgets/qt_convert.h"
 #endif
 
 #include <QFileDialog>
@@ -44,7 +45,7 @@ std::optional<std::string> RunFileDialog(QFileDialog& dialog, const std::string&
     StartAt(dialog, initial);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first().toStdString();
+    return ToNativePath(dialog.selectedFiles().first());
 }
 
 // "Save Record File": a typed name that does not end with ".VRec" gets it before the dialog

@@ -556,7 +556,7 @@ std::optional<std::string> AskCsvPath(QWidget* parent, const QString& title,
         parent, title, start, QStringLiteral("CSV files (*.csv);;All files (*)"), nullptr, options);
     if (path.isEmpty())
         return std::nullopt;
-    return path.toStdString();
+    return ToNativePath(path);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "export_action.h"
+#include "widgets/qt_convert.h"
 
 #include <QFileDialog>
 #include <QString>
@@ -52,7 +53,7 @@ std::optional<std::string> FileDialogExportPort::ChooseExportPath(const std::str
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    return files.front().toStdString();
+    return ToNativePath(files.front());
 }
 
 ExportOutcome RunExportAction(QWidget* view, const ExportRequest& request, std::string& exportPath,
