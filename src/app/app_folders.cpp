@@ -9,12 +9,14 @@ namespace velmora::app {
 namespace fs = std::filesystem;
 
 std::string AppDirOfProgram(const std::string& programPath) {
-    const size_t slash = programPath.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    size_t slash = programPath.size();
+    while (slash > 0 && !IsPathSeparator(programPath[slash - 1]))
+        --slash;
     if (slash == 0)
-        return "/";
-    return programPath.substr(0, slash);
+        return ".";
+    if (slash == 1)
+        return programPath.substr(0, 1);
+    return programPath.substr(0, slash - 1);
 }
 
 namespace {
@@ -22,8 +24,7 @@ namespace {
 // The REC folder inside `parent`, created when nothing of that name exists; empty when it
 // cannot be used.
 std::string UsableRecFolder(const std::string& parent) {
-    const fs::path rec =
-        parent == "/" ? fs::path("/") / kRecFolderName : Utf8Path(parent) / kRecFolderName;
+    const fs::path rec = (Utf8Path(parent) / kRecFolderName).make_preferred();
     std::error_code ec;
     if (!fs::exists(rec, ec))
         fs::create_directories(rec, ec);
@@ -36,14 +37,14 @@ std::string UsableRecFolder(const std::string& parent) {
 
 AppFolders ChooseFolders(const std::string& programPath, const std::string& perUserDataDir) {
     AppFolders folders;
-    folders.appDir = AppDirOfProgram(programPath);
+    folders.appDir = Utf8Of(Utf8Path(AppDirOfProgram(programPath)).make_preferred());
     folders.recDir = UsableRecFolder(folders.appDir);
     if (!folders.recDir.empty())
         return folders;
     folders.perUser = true;
     folders.recDir = UsableRecFolder(perUserDataDir);
     if (folders.recDir.empty()) // nothing usable: file dialogs then start elsewhere
-        folders.recDir = Utf8Of(Utf8Path(perUserDataDir) / kRecFolderName);
+        folders.recDir = Utf8Of((Utf8Path(perUserDataDir) / kRecFolderName).make_preferred());
     return folders;
 }
 

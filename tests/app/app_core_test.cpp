@@ -326,14 +326,14 @@ TEST(AppDirTest, HelpIsTheHelpFileThenTheManualBesideOrInstalled) {
     const std::filesystem::path installed = root / "share/doc/velmora/manual/index.html";
     std::filesystem::create_directories(installed.parent_path());
     std::ofstream(installed) << "<html></html>";
-    EXPECT_EQ(FindHelpFile(bin.string()), installed.string());
+    EXPECT_EQ(FindHelpFile(bin.string()), installed.lexically_normal().string());
 
     std::filesystem::create_directories(bin / "manual");
     std::ofstream(bin / "manual/index.html") << "<html></html>";
-    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "manual/index.html").string());
+    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "manual/index.html").lexically_normal().string());
 
     std::ofstream(bin / "Help.mht") << "help";
-    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "Help.mht").string());
+    EXPECT_EQ(FindHelpFile(bin.string()), (bin / "Help.mht").lexically_normal().string());
     std::filesystem::remove_all(root);
 }
 

@@ -112,14 +112,19 @@ public:
 
 class MainFrameTest : public ::testing::Test {
 protected:
+    // A path as the program spells it: with the platform's separators.
+    static std::string Native(const QString& path) {
+        return QDir::toNativeSeparators(path).toStdString();
+    }
+
     void SetUp() override {
         sim::InstrumentConfig config;
         config.keepReports = false;
         config.storedRecords = 300;
         bus.Attach(config);
         frame = std::make_unique<CMainFrame>(
-            FrameSetup{bus, clock, settings, recent, dir.path().toStdString(),
-                       dir.path().toStdString() + "/REC", &messages, &dialogs, &views,
+            FrameSetup{bus, clock, settings, recent, Native(dir.path()),
+                       Native(dir.filePath(QStringLiteral("REC"))), &messages, &dialogs, &views,
                        [this] { ++recentChanges; }, nullptr});
         frame->show();
         frame->OpenMeterView();
@@ -141,7 +146,7 @@ protected:
         params.setTestRecords(10);
         raw->setParams(params);
         raw->length = kRecordHeaderSize + 10 * 7;
-        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        const std::string path = Native(dir.filePath(QString::fromStdString(name)));
         EXPECT_TRUE(velmora::WriteRecordFile(8, *raw, path));
         return path;
     }
@@ -524,7 +529,7 @@ TEST_F(MainFrameTest, ConsoleUnplugAndPlugFollowTheInstrument) {
 }
 
 TEST_F(MainFrameTest, SimulatedDownloadFromConnectToTheSavedFile) {
-    const std::string target = dir.filePath("REC/download.VRec").toStdString();
+    const std::string target = Native(dir.filePath("REC/download.VRec"));
     std::filesystem::create_directories(dir.filePath("REC").toStdString());
     dialogs.savePath = target;
     frame->ExecuteCommand(id::kConnect);
@@ -544,7 +549,7 @@ TEST_F(MainFrameTest, SimulatedDownloadFromConnectToTheSavedFile) {
         QApplication::processEvents();
     ASSERT_TRUE(frame->frameState().recordLoaded);
 
-    EXPECT_EQ(dialogs.saveInitial, dir.path().toStdString() + "/REC/Untitled");
+    EXPECT_EQ(dialogs.saveInitial, Native(dir.filePath("REC/Untitled")));
     EXPECT_EQ(std::filesystem::file_size(target), kRecordHeaderSize + 300u * 7u);
     EXPECT_EQ(recent.entries(), std::vector<std::string>{target});
     EXPECT_EQ(settings.DatRecFile, target);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -48,7 +49,8 @@ TEST(SaveRecordFileDialog, ATypedNameWithoutTheRecordExtensionGetsIt) {
         const auto path = dialogs.AskSavePath(dir.path().toStdString() + "/");
         ASSERT_TRUE(typed);
         ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(*path, dir.filePath(QString::fromUtf8(c.saved)).toStdString());
+        EXPECT_EQ(*path,
+                  QDir::toNativeSeparators(dir.filePath(QString::fromUtf8(c.saved))).toStdString());
     }
 }
 
@@ -114,7 +116,9 @@ TEST(SaveRecordFileDialog, TheExtensionDoesNotDependOnHowTheDialogIsConfirmed) {
         const auto path = dialogs.AskSavePath(dir.path().toStdString() + "/");
         ASSERT_TRUE(typed);
         ASSERT_TRUE(path.has_value());
-        EXPECT_EQ(*path, dir.filePath(QStringLiteral("run.1.VRec")).toStdString());
+        EXPECT_EQ(
+            *path,
+            QDir::toNativeSeparators(dir.filePath(QStringLiteral("run.1.VRec"))).toStdString());
     }
 }
 

@@ -1,11 +1,10 @@
 // Runs widget tests on Qt's off-screen platform. The platform must be chosen before the
 // QApplication exists, otherwise a machine without a display aborts the binary.
 #include <QApplication>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

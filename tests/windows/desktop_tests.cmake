@@ -29,6 +29,8 @@ velmora_desktop_tests(desktop_trend_tests ZONE UTC
     ${VELMORA_TESTS}/controls/trend/trend_robustness_test.cpp
   LIBRARIES velmora_trend)
 
+# The rendering tests below that look for drawn text or measure a font expect the Linux fonts
+# (Liberation Sans, DejaVu): Qt's off-screen platform on Windows has none of them.
 velmora_desktop_tests(desktop_editlist_tests ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/controls/editlist/cell_table_test.cpp
@@ -36,14 +38,16 @@ velmora_desktop_tests(desktop_editlist_tests ZONE UTC
     ${VELMORA_TESTS}/controls/editlist/combo_box_test.cpp
     ${VELMORA_TESTS}/controls/editlist/edit_box_test.cpp
     ${VELMORA_TESTS}/controls/editlist/rendering_test.cpp
-  LIBRARIES velmora_editlist)
+  LIBRARIES velmora_editlist
+  FILTER "-RenderingTest.CheckBoxCellsShowAFramedSquareTickedWhenTheTextIsOne")
 
 velmora_desktop_tests(desktop_meter_tests ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/views/meter/list_result_wnd_test.cpp
     ${VELMORA_TESTS}/views/meter/tarso_view_test.cpp
     ${VELMORA_TESTS}/views/meter/meter_link_test.cpp
-  LIBRARIES velmora_meter_view velmora_sim)
+  LIBRARIES velmora_meter_view velmora_sim
+  FILTER "-TarsoViewTest.FormControlsArePlacedInDialogUnitsOfTheFormFont:ReadoutWidgetTest.FontsHaveTheDescribedCellHeightAndWidth")
 
 velmora_desktop_tests(desktop_record_view_tests ZONE UTC
   SOURCES
@@ -57,7 +61,9 @@ velmora_desktop_tests(desktop_record_view_tests ZONE UTC
 
 velmora_desktop_tests(desktop_live_view_tests ZONE Europe/Berlin
   SOURCES ${VELMORA_TESTS}/views/live/live_view_test.cpp
-  LIBRARIES velmora_app velmora_live_view velmora_sim)
+  LIBRARIES velmora_app velmora_live_view velmora_sim
+  # Makes a symbolic link, which needs a privilege on Windows.
+  FILTER "-LiveViewTest.SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgain")
 
 velmora_desktop_tests(desktop_dialog_tests ZONE UTC
   SOURCES ${VELMORA_TESTS}/dialogs/set_param_dialog_test.cpp
@@ -73,4 +79,8 @@ velmora_desktop_tests(desktop_app_tests ZONE Europe/Berlin
     ${VELMORA_TESTS}/app/select_device_dialog_test.cpp
     ${VELMORA_TESTS}/app/save_dialog_test.cpp
     desktop_windows_test.cpp
-  LIBRARIES velmora_app velmora_sim)
+  LIBRARIES velmora_app velmora_sim
+  # /proc stands for a folder nobody can write to, which Windows has not (the Windows test
+  # below takes a file named REC instead); the tool tip's wrap follows the tool-tip font, which
+  # under Wine is another than Windows' own.
+  FILTER "-FoldersTest.PerUserFolderWhenRecBesideTheProgramIsUnusable:MainFrameTest.ToolTipsWrapTheirDescription")

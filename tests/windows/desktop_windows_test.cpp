@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -27,6 +28,7 @@
 #include <io.h>
 
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace velmora::app {
@@ -122,10 +124,19 @@ TEST(FoldersWindows, RecordFolderUnderANameOutsideTheCodePage) {
     std::filesystem::create_directories(Utf8Path(dir.path().toStdString() + "/Prüfung—测试"));
     const AppFolders folders = ChooseFolders(program, dir.path().toStdString() + "/user");
     EXPECT_FALSE(folders.perUser);
-    EXPECT_EQ(folders.recDir, dir.path().toStdString() + "/Prüfung—测试/REC");
+    EXPECT_EQ(folders.recDir,
+              QDir::toNativeSeparators(dir.filePath("Prüfung—测试/REC")).toStdString());
     EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(folders.recDir)));
     EXPECT_TRUE(FolderIsWritable(folders.recDir));
     EXPECT_FALSE(FolderIsWritable(dir.path().toStdString() + "/missing"));
+
+    // A file named REC where the folder should be: the user's own folder instead.
+    std::filesystem::remove(Utf8Path(folders.recDir));
+    std::ofstream(Utf8Path(folders.recDir)) << "not a folder";
+    const AppFolders instead = ChooseFolders(program, dir.path().toStdString() + "/user");
+    EXPECT_TRUE(instead.perUser);
+    EXPECT_EQ(instead.recDir, QDir::toNativeSeparators(dir.filePath("user/REC")).toStdString());
+    EXPECT_TRUE(std::filesystem::is_directory(Utf8Path(instead.recDir)));
 }
 
 TEST(SimConsoleWindows, CommandsFromAPipeAreAppliedOnTheGuiThread) {
@@ -137,8 +148,17 @@ TEST(SimConsoleWindows, CommandsFromAPipeAreAppliedOnTheGuiThread) {
     AppSettings settings;
     RecentFileList recent;
     QTemporaryDir dir;
-    CMainFrame frame(FrameSetup{bus, clock, settings, recent, dir.path().toStdString(),
-                                dir.path().toStdString() + "/REC"});
+    CMainFrame frame(FrameSetup{bus,
+                                clock,
+                                settings,
+                                recent,
+                                dir.path().toStdString(),
+                                dir.path().toStdString() + "/REC",
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                {},
+                                nullptr});
     int ends[2] = {-1, -1};
     ASSERT_EQ(_pipe(ends, 256, _O_BINARY), 0);
     ASSERT_EQ(bus.GetNumHidDevices(kInstrumentVendorId, kInstrumentProductId), 1);

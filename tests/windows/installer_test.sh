@@ -3,7 +3,9 @@
 # /ADDTOPATH, the installed velmora-cli run (by its path, and by name through PATH for `export`,
 # which needs the installed export program beside it), uninstalled silently; afterwards nothing
 # of it is left: no folder, no uninstall entry, PATH as it was before. Then once more without
-# /ADDTOPATH, where PATH must stay untouched throughout.
+# /ADDTOPATH, where PATH must stay untouched throughout. When the build has the desktop program,
+# it is installed too: its Start menu entry, the .VRec file type opening in it, and
+# `velmora-cli chart` (Qt off-screen) are checked, and the uninstaller must take them all away.
 #   tests/windows/installer_test.sh WINDOWS_BUILD_DIR   (WINEPREFIX set, its server running)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -46,6 +48,44 @@ uninstall() {
     fail "the uninstall entry is left behind"
   fi
   [ "$(machine_path)" = "$path_before" ] || fail "PATH after uninstalling: $(machine_path)"
+  if [ "$desktop" = 1 ]; then
+    [ ! -e "$shortcut" ] || fail "the Start menu entry is left behind"
+    for key in "$classes\.VRec" "$classes\Velmora.RecordFile"; do
+      if wine reg query "$key" /reg:64 >/dev/null 2>&1; then fail "left behind: $key"; fi
+    done
+  fi
+}
+
+# The desktop program, when the build has it (Qt for Windows was built).
+desktop=0
+if [ -f "$windows_build/src/app/velmora.exe" ]; then desktop=1; fi
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Velmora Communication Tool.lnk"
+classes='HKLM\Software\Classes'
+registry_default() {
+  wine reg query "$1" /ve /reg:64 | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ    //p'
+}
+check_desktop() {
+  for file in velmora.exe velmora-cli-chart.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+    platforms/qwindows.dll platforms/qoffscreen.dll manual/index.html record.ico; do
+    [ -f "$folder/$file" ] || fail "not installed: $file"
+  done
+  [ -f "$shortcut" ] || fail "no Start menu entry at $shortcut"
+  [ "$(registry_default "$classes\.VRec")" = "Velmora.RecordFile" ] ||
+    fail ".VRec is not the record file type: $(registry_default "$classes\.VRec")"
+  local command
+  command=$(registry_default "$classes\Velmora.RecordFile\shell\open\command")
+  [ "$command" = "\"$win_folder\\velmora.exe\" \"%1\"" ] || fail "record files open with: $command"
+  [ "$(registry_default "$classes\Velmora.RecordFile\DefaultIcon")" = "$win_folder\record.ico" ] ||
+    fail "record files' icon: $(registry_default "$classes\Velmora.RecordFile\DefaultIcon")"
+  # What a double-click runs, as the shell finds it from the name.
+  wine cmd /c assoc .VRec | tr -d '\r' | grep -Fxq ".VRec=Velmora.RecordFile" ||
+    fail "cmd's assoc does not know .VRec"
+  wine "$folder/velmora.exe" --version | grep -q "^Velmora Communication Tool" ||
+    fail "the installed velmora.exe does not start"
+  wine "$folder/velmora-cli.exe" chart -o "$(winepath -w "$work/chart.png")" \
+    "$(winepath -w "$work/sample.VRec")" || fail "the installed velmora-cli chart failed"
+  [ "$(head -c 8 "$work/chart.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "chart wrote no PNG picture"
 }
 
 path_before=$(machine_path)
@@ -71,6 +111,7 @@ for value in "DisplayName    REG_SZ    Velmora Communication Tool" \
   grep -Fxq "    $value" <<<"$entry" || fail "uninstall entry without $value: $entry"
 done
 [ "$(machine_path)" = "$path_before;$win_folder" ] || fail "PATH after installing: $(machine_path)"
+if [ "$desktop" = 1 ]; then check_desktop; fi
 
 info=$(wine "$folder/velmora-cli.exe" info "$work/sample.VRec") || fail "installed velmora-cli info failed"
 grep -q '^Kind: ' <<<"$info" || fail "no Kind: line in: $info"
@@ -87,5 +128,7 @@ uninstall
 
 size=$(stat -c %s "$installer")
 tenths=$((($(date +%s%N) - started) / 100000000))
-echo "windows installer: velmora-$version-setup.exe, $((size / 1024)) KiB; installed, run and" \
+what="velmora-cli"
+if [ "$desktop" = 1 ]; then what="velmora-cli and velmora.exe"; fi
+echo "windows installer: velmora-$version-setup.exe ($what), $((size / 1024)) KiB; installed, run and" \
   "uninstalled under Wine twice, nothing left behind ($((tenths / 10)).$((tenths % 10)) s)"

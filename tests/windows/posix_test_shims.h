@@ -3,6 +3,7 @@
 // the process runs in, a variable of the tool), in Windows' terms, so that the same test files
 // run under Windows. CTest starts each Windows test binary in the zone it needs (TZ, which Wine
 // maps to the Windows zone); setting TZ again inside the process changes nothing there.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -29,4 +30,11 @@ inline char* mkdtemp(char* pattern) {
     if (_mktemp_s(pattern, std::strlen(pattern) + 1) != 0)
         return nullptr;
     return _mkdir(pattern) == 0 ? pattern : nullptr;
+}
+
+// Symbolic links need a privilege that a test's account lacks on Windows: the call fails, and
+// the tests that make one are left out of the Windows run.
+inline int symlink(const char*, const char*) {
+    errno = EPERM;
+    return -1;
 }

@@ -364,7 +364,7 @@ TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {
     view->logBox()->click();
     EXPECT_FALSE(view->logBox()->isChecked());
     const std::string notes = dir.filePath("notes.txt").toStdString();
-    std::ofstream(notes) << "keep me\n";
+    std::ofstream(notes, std::ios::binary) << "keep me\n";
     live::LiveViewSettings other = s;
     other.logPath = notes;
     other.logToFile = false;

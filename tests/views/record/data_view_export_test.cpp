@@ -3,6 +3,7 @@
 #include "record_view_fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -66,7 +67,8 @@ TEST_F(DataViewExportTest, CommandWritesTheFileReportsAndKeepsThePath) {
     boxWatch.start(10);
     view->OnExport();
     boxWatch.stop();
-    EXPECT_EQ(proposed.toStdString(), (dir / "Cold room.xls").string());
+    EXPECT_EQ(proposed,
+              QDir::fromNativeSeparators(QString::fromStdString((dir / "Cold room.xls").string())));
     const std::string written = (dir / "from view.txt").string();
     EXPECT_TRUE(std::filesystem::exists(written));
     EXPECT_EQ(reported.toStdString(), "File:" + written + "\nSuccessfully Exported.");
@@ -76,11 +78,12 @@ TEST_F(DataViewExportTest, CommandWritesTheFileReportsAndKeepsThePath) {
     // that proposes from the record file again.
     AnswerDialog("");
     view->OnExport();
-    EXPECT_EQ(proposed.toStdString(), written);
+    EXPECT_EQ(proposed, QDir::fromNativeSeparators(QString::fromStdString(written)));
     Load(testing::NoiseRecording(3));
     AnswerDialog("");
     view->OnExport();
-    EXPECT_EQ(proposed.toStdString(), (dir / "Cold room.xls").string());
+    EXPECT_EQ(proposed,
+              QDir::fromNativeSeparators(QString::fromStdString((dir / "Cold room.xls").string())));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "model/record_set.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
-    EXPECT_EQ(proposed.toStdString(), (dir.path / "Cold room.xls").string());
+    EXPECT_EQ(proposed, QDir::fromNativeSeparators(
+                            QString::fromStdString((dir.path / "Cold room.xls").string())));
     const std::string written = (dir.path / "typed.xls").string();
     EXPECT_EQ(exportPath, written);
     EXPECT_TRUE(std::filesystem::exists(written));

@@ -6,6 +6,10 @@
 
 namespace velmora::app {
 
+bool IsPathSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
 bool FolderIsWritable(const std::string& folder) {
     const std::wstring wide = Widen(folder);
     const DWORD attributes = GetFileAttributesW(wide.c_str());

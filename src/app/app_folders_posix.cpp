@@ -5,6 +5,10 @@
 
 namespace velmora::app {
 
+bool IsPathSeparator(char c) {
+    return c == '/';
+}
+
 bool FolderIsWritable(const std::string& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
