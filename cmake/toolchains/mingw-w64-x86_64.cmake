@@ -111,8 +111,11 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
 # Tests and programs run during the build run under Wine. /usr/bin/wine starts 64-bit programs
-# through wine64 without a 32-bit Wine.
+# through wine64 without a 32-bit Wine. They go through scripts/windows/run-under-wine, which
+# starts a program again when Wine failed to start it at all.
 find_program(VELMORA_WINE NAMES wine PATHS /usr/bin NO_DEFAULT_PATH)
 if(VELMORA_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${VELMORA_WINE}")
+  get_filename_component(_velmora_run_under_wine
+                         "${CMAKE_CURRENT_LIST_DIR}/../../scripts/windows/run-under-wine" ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${_velmora_run_under_wine};${VELMORA_WINE}")
 endif()
