@@ -17,7 +17,9 @@ LiveReading LiveReadingFromStatus(const StatusBlock& s, int kind, int64_t receiv
 
     const uint8_t mask = ChannelMask(kind);
     if ((mask & kChanTemperature) != 0)
-        r.temperature = static_cast<double>(DecodeTemperature(s.temperature(), false));
+        // Whole tenths above -40 °C, divided once: 642 is 24.2, where the readout's
+        // single-precision decode gives 24.199997.
+        r.temperature = (static_cast<int>(s.temperature()) - 400) / 10.0;
     if ((mask & kChanHumidity) != 0)
         r.humidity = s.humidity() / 10.0;
     if (r.temperature && r.humidity) {

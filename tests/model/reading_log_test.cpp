@@ -46,6 +46,14 @@ TEST_F(LiveReadingDecode, KindEightReportsEveryQuantityInBaseUnits) {
     EXPECT_DOUBLE_EQ(*r.pressure, 1013.0);
     EXPECT_DOUBLE_EQ(*r.co2, 650.0);
     EXPECT_EQ(r.records, 9144u);
+
+    // The value the instrument means, to the tenth, also where single precision has none:
+    // metrics and database lines print these doubles as they are.
+    for (const auto& [raw, celsius] : {std::pair{642, 24.2}, {0, -40.0}, {283, -11.7}}) {
+        const LiveReading t =
+            LiveReadingFromStatus(Status({{6, static_cast<uint16_t>(raw)}}), 3, 0);
+        EXPECT_EQ(t.temperature, celsius) << raw;
+    }
 }
 
 TEST_F(LiveReadingDecode, AConditionCodeOrAMissingChannelIsAbsentNotZero) {
