@@ -110,6 +110,8 @@ std::vector<MqttMessage> MqttRetainedState::ForgetEarlier(const std::string& ava
 std::vector<MqttMessage> MqttRetainedState::Shutdown() {
     std::vector<MqttMessage> out;
     for (auto& [ident, e] : entries_) {
+        if (e.availabilitySent && !e.online)
+            continue;
         e.online = false;
         e.availabilitySent = true;
         out.push_back(Availability(e));

@@ -49,7 +49,8 @@ public:
     // no instrument of this run publishes there, it becomes offline (once), since whatever was
     // attached then is not attached now.
     std::vector<MqttMessage> ForgetEarlier(const std::string& availabilityTopic);
-    // For a clean end: every instrument offline, then the monitor itself.
+    // For a clean end: every instrument still online goes offline (one already said offline is
+    // not said again), then the monitor itself.
     std::vector<MqttMessage> Shutdown();
     // The topic and payload of the connection's last will.
     MqttMessage Will() const;

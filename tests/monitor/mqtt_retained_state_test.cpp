@@ -160,9 +160,9 @@ TEST(MqttRetainedStateTest, AFreshConnectionGetsEverythingAndACleanEndTakesAllOf
     };
     EXPECT_EQ(all, expected);
 
+    // The one not answering is offline already and is not said again.
     EXPECT_EQ(Texts(state.Shutdown()),
               (std::vector<std::string>{"velmora/0012345678/availability=offline",
-                                        "velmora/0012345678_1-1_3/availability=offline",
                                         "velmora/55/availability=offline",
                                         "velmora/bridge/pc/availability=offline"}));
 }
