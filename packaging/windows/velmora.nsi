@@ -2,7 +2,7 @@
 ; uninstaller and an entry in the list of installed programs; the folder goes on the machine's
 ; PATH only when asked for (the "Add to PATH" component, or /ADDTOPATH on the command line).
 ; scripts/windows/package builds it; it passes:
-;   VERSION      the project's version (from the top CMakeLists.txt), e.g. 0.1
+;   VERSION      the project's version (from the top CMakeLists.txt), e.g. 1.1
 ;   PROGRAM_DIR  the folder of the (stripped) programs to install
 ;   OUT_FILE     the installer to write
 ;   DESKTOP      defined when PROGRAM_DIR also holds the desktop program velmora.exe with Qt's
@@ -49,7 +49,7 @@ InstallDir "$PROGRAMFILES64\Velmora"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
-; The file's version resource wants four numbers: 0.1 becomes 0.1.0.0.
+; The file's version resource wants four numbers: 1.1 becomes 1.1.0.0.
 !searchparse /noerrors "${VERSION}.0.0.0" "" VERSION_A "." VERSION_B "." VERSION_C "." VERSION_D "."
 VIProductVersion "${VERSION_A}.${VERSION_B}.${VERSION_C}.${VERSION_D}"
 VIAddVersionKey "ProductName" "${PRODUCT}"
