@@ -10,9 +10,8 @@
 #include "sim_console_watcher.h"
 #include "startup_options.h"
 
-#include "link/hidapi/hidapi_device_api.h"
+#include "link/backend.h"
 #include "link/link_clock.h"
-#include "link/sim/simulated_device_api.h"
 
 #include "dialogs/about_dialog.h"
 #include "model/operator_messages.h"
@@ -30,18 +29,6 @@
 namespace {
 
 using namespace velmora;
-
-std::unique_ptr<HidDeviceApi> MakeBackend(int simulate, LinkClock& clock) {
-    if (simulate == 0)
-        return std::make_unique<HidapiDeviceApi>();
-    auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
-    for (int i = 0; i < simulate; ++i) {
-        sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
-        config.keepReports = false;
-        bus->Attach(config);
-    }
-    return bus;
-}
 
 #ifdef __linux__
 // The Qt platform the program will ask for: -platform on the command line, else QT_QPA_PLATFORM.
@@ -141,15 +128,22 @@ int main(int argc, char** argv) {
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString());
 
     SystemLinkClock clock;
-    const std::unique_ptr<HidDeviceApi> backend = MakeBackend(options->simulate, clock);
+    BackendOptions backendOptions;
+    backendOptions.simulate = options->simulate;
+    BackendProblem problem = BackendProblem::None;
+    const std::optional<Backend> backend = MakeBackend(backendOptions, clock, problem);
+    if (!backend) {
+        std::cerr << "velmora: " << BackendProblemText(problem) << "\n";
+        return 1;
+    }
     std::unique_ptr<DeviceWatcher> devices;
-    if (options->simulate == 0)
+    if (backend->simulator == nullptr)
         devices = std::make_unique<DeviceWatcher>();
 
     int deviceKind = 0;
     int status = 0;
     {
-        FrameSetup setup{*backend,       clock,
+        FrameSetup setup{backend->api(), clock,
                          settings,       recent,
                          folders.appDir, folders.recDir,
                          nullptr,        nullptr,
@@ -161,8 +155,8 @@ int main(int argc, char** argv) {
         frame.OpenMeterView();
         // Simulated instruments take commands on standard input (unplug, plug, limits).
         std::unique_ptr<SimConsoleWatcher> console;
-        if (auto* simulated = dynamic_cast<sim::SimulatedDeviceApi*>(backend.get()))
-            console = std::make_unique<SimConsoleWatcher>(*simulated, frame);
+        if (backend->simulator != nullptr)
+            console = std::make_unique<SimConsoleWatcher>(*backend->simulator, frame);
         if (!options->file.empty())
             frame.OpenStartupFile(options->file);
         status = QApplication::exec();

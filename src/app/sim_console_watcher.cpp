@@ -2,29 +2,46 @@
 
 #include "main_frame.h"
 
+#include "link/console_line_reader.h"
 #include "link/sim/sim_console.h"
 #include "link/sim/simulated_device_api.h"
+
+#include <QSocketNotifier>
 
 #include <iostream>
 
 namespace velmora::app {
 
-namespace {
-// A line longer than this is not a command; it is dropped.
-constexpr size_t kMaxLine = 256;
-} // namespace
+SimConsoleWatcher::SimConsoleWatcher(sim::SimulatedDeviceApi& api, CMainFrame& frame, int fd)
+    : api_(api), frame_(frame) {
+    // Instruments attached before the program started watching arrived unseen, as they would
+    // on the platform's monitor.
+    api_.TakeEvents();
+    // Lines read on the GUI thread are applied at once; those of the reading thread (Windows)
+    // are handed to the GUI thread.
+    reader_ = std::make_unique<ConsoleLineReader>(fd, [this](std::vector<std::string> lines) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, lines] {
+                for (const std::string& line : lines)
+                    ApplyLine(line);
+            },
+            Qt::AutoConnection);
+    });
+    if (reader_->waitFd() < 0)
+        return;
+    auto* notifier = new QSocketNotifier(reader_->waitFd(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+        // End of input (or no input at all): nothing more to watch.
+        if (!reader_->ReadAvailable())
+            notifier->setEnabled(false);
+    });
+}
+
+SimConsoleWatcher::~SimConsoleWatcher() = default;
 
 void SimConsoleWatcher::Feed(std::string_view chunk) {
-    pending_.append(chunk);
-    for (size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-        std::string line = pending_.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        ApplyLine(line);
-        pending_.erase(0, end + 1);
-    }
-    if (pending_.size() > kMaxLine)
-        pending_.clear();
+    reader_->Feed(chunk);
 }
 
 void SimConsoleWatcher::ApplyLine(const std::string& line) {

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+namespace velmora {
+class ConsoleLineReader;
+}
 namespace velmora::sim {
 class SimulatedDeviceApi;
 }
@@ -29,17 +32,13 @@ public:
     void Feed(std::string_view chunk);
     const std::string& lastError() const { return lastError_; }
 
-    // The platform's reading of the input (defined in the platform's file): a socket notifier
-    // on Linux, a reading thread on Windows, where a console or pipe has no such notifier.
-    struct Reader;
-
 private:
     void ApplyLine(const std::string& line);
 
     sim::SimulatedDeviceApi& api_;
     CMainFrame& frame_;
-    std::unique_ptr<Reader> reader_;
-    std::string pending_;
+    // Watched by a socket notifier on Linux; on Windows it reads on a thread of its own.
+    std::unique_ptr<ConsoleLineReader> reader_;
     std::string lastError_;
 };
 

@@ -2,39 +2,18 @@
 
 #include "console.h"
 
-#include "link/sim/simulated_device_api.h"
-
-#ifdef VELMORA_HAVE_HIDAPI
-#include "link/hidapi/hidapi_device_api.h"
-#endif
-
 #include <iostream>
 
 namespace velmora::cli {
 
-namespace {
-
-std::unique_ptr<HidDeviceApi> MakeBackend(const InstrumentOptions& o, LinkClock& clock) {
-    if (o.simulate > 0) {
-        auto bus = std::make_unique<sim::SimulatedDeviceApi>(clock);
-        for (int i = 0; i < o.simulate; ++i) {
-            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
-            config.sampling = o.simSampling;
-            config.keepReports = false;
-            if (o.simRecords >= 0)
-                config.storedRecords = o.simRecords;
-            bus->Attach(config);
-        }
-        return bus;
-    }
-#ifdef VELMORA_HAVE_HIDAPI
-    return std::make_unique<HidapiDeviceApi>();
-#else
-    return nullptr;
-#endif
+BackendOptions BackendOptionsOf(const InstrumentOptions& options) {
+    BackendOptions backend;
+    backend.simulate = options.simulate;
+    backend.simSampling = options.simSampling;
+    backend.simRecords = options.simRecords;
+    backend.trace = options.trace ? &std::cerr : nullptr;
+    return backend;
 }
-
-} // namespace
 
 InstrumentSession::InstrumentSession(const InstrumentOptions& options)
     : options(options), ports(options, std::cin, std::cerr, StandardErrorIsTerminal()) {}
@@ -48,23 +27,17 @@ int InstrumentSession::Fail(int warningsBefore, const std::string& what) {
 
 int RunOnInstrument(const InstrumentOptions& options, bool connect,
                     const std::function<int(InstrumentSession&)>& body) {
-    if (options.simulate == 0 && (options.simSampling || options.simRecords >= 0)) {
-        std::cerr << "velmora-cli: --sim-sampling and --sim-records need --simulate\n";
-        return 2;
-    }
     InstrumentSession s(options);
-    s.backend = MakeBackend(options, s.clock);
-    if (!s.backend) {
-        std::cerr << "velmora-cli: no real-device backend is available in this build; "
-                     "use --simulate\n";
-        return 1;
+    BackendProblem problem = BackendProblem::None;
+    auto backend = MakeBackend(BackendOptionsOf(options), s.clock, problem);
+    if (!backend) {
+        std::cerr << "velmora-cli: " << BackendProblemText(problem) << "\n";
+        // Options that cannot work are wrong usage; a build without real devices is a failure.
+        return problem == BackendProblem::NoRealDevices ? 1 : 2;
     }
-    HidDeviceApi* api = s.backend.get();
-    if (options.trace) {
-        s.tracer = std::make_unique<TracingDeviceApi>(*api, s.clock, std::cerr);
-        api = s.tracer.get();
-    }
-    s.link = std::make_unique<InstrumentLink>(*api, s.clock, s.state, s.frame, s.ports.ports());
+    s.backend = std::move(*backend);
+    s.link = std::make_unique<InstrumentLink>(s.backend.api(), s.clock, s.state, s.frame,
+                                              s.ports.ports());
     if (!connect)
         return body(s);
 

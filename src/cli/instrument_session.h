@@ -4,10 +4,9 @@
 #include "instrument_options.h"
 #include "terminal_ports.h"
 
-#include "link/hid_device_api.h"
+#include "link/backend.h"
 #include "link/instrument_link.h"
 #include "link/link_clock.h"
-#include "link/tracing_device_api.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +19,7 @@ struct InstrumentSession {
 
     const InstrumentOptions& options;
     SystemLinkClock clock;
-    std::unique_ptr<HidDeviceApi> backend;
-    std::unique_ptr<TracingDeviceApi> tracer;
+    Backend backend;
     InstrumentState state;
     FrameState frame;
     TerminalPorts ports;
@@ -31,6 +29,9 @@ struct InstrumentSession {
     // since `warningsBefore`.
     int Fail(int warningsBefore, const std::string& what);
 };
+
+// The backend that the instrument options ask for; every report to standard error with --trace.
+BackendOptions BackendOptionsOf(const InstrumentOptions& options);
 
 // Checks the options, builds the session and runs `body`; with `connect`, on the instrument
 // that --device names (or the last one), connected first and closed after.

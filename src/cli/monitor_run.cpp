@@ -1,13 +1,13 @@
 #include "monitor_run.h"
 
 #include "console.h"
+#include "instrument_session.h"
 
+#include "link/backend.h"
 #include "link/device_lock.h"
-#include "link/hid_device_api.h"
 #include "link/link_clock.h"
 #include "link/sim/sim_console.h"
 #include "link/sim/simulated_device_api.h"
-#include "link/tracing_device_api.h"
 #include "model/reading_log.h"
 #include "monitor/ha_discovery.h"
 #include "monitor/influx_options.h"
@@ -23,9 +23,6 @@
 #include "monitor/reading_log_file.h"
 #include "monitor/service_notify.h"
 
-#ifdef VELMORA_HAVE_HIDAPI
-#include "link/hidapi/hidapi_device_api.h"
-#endif
 #ifdef VELMORA_HAVE_UDEV
 #include "link/hidapi/udev_device_monitor.h"
 #endif
@@ -35,6 +32,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,32 +114,16 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
     SurviveClosedReaders();
 
     SystemLinkClock clock;
-    std::unique_ptr<HidDeviceApi> backend;
-    sim::SimulatedDeviceApi* bus = nullptr;
-    if (instrument.simulate > 0) {
-        auto simulated = std::make_unique<sim::SimulatedDeviceApi>(clock);
-        for (int i = 0; i < instrument.simulate; ++i) {
-            sim::InstrumentConfig config = sim::NumberedInstrumentConfig(i + 1);
-            config.keepReports = false;
-            simulated->Attach(config);
-        }
-        simulated->TakeEvents(); // the first poll lists them
-        bus = simulated.get();
-        backend = std::move(simulated);
-    } else {
-#ifdef VELMORA_HAVE_HIDAPI
-        backend = std::make_unique<HidapiDeviceApi>();
-#else
-        Say("no real-device backend is available in this build; use --simulate");
+    BackendProblem problem = BackendProblem::None;
+    const std::optional<Backend> backend =
+        MakeBackend(BackendOptionsOf(instrument), clock, problem);
+    if (!backend) {
+        Say(BackendProblemText(problem));
         return 1;
-#endif
     }
-    HidDeviceApi* api = backend.get();
-    std::unique_ptr<TracingDeviceApi> tracer;
-    if (instrument.trace) {
-        tracer = std::make_unique<TracingDeviceApi>(*api, clock, std::cerr);
-        api = tracer.get();
-    }
+    sim::SimulatedDeviceApi* bus = backend->simulator;
+    if (bus != nullptr)
+        bus->TakeEvents(); // the first poll lists them
 
     monitor::ReadingLogFile log;
     if (!options.log.empty() && !log.Open(options.log, error)) {
@@ -149,7 +131,7 @@ int RunMonitor(const InstrumentOptions& instrument, const MonitorCommandOptions&
         return 1;
     }
 
-    monitor::InstrumentPoller poller(*api, clock);
+    monitor::InstrumentPoller poller(backend->api(), clock);
     monitor::MetricsEndpoint endpoint;
     monitor::MonitorOutputs outputs;
     outputs.endpoint = &endpoint;

@@ -1,6 +1,6 @@
 #include "monitor/influx_options.h"
 
-#include "model/file_access.h"
+#include "monitor/password_file.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -124,38 +124,7 @@ bool ParseInfluxUrl(std::string_view url, InfluxOptions& options, std::string& e
 }
 
 bool ReadInfluxPasswordFile(const std::string& path, std::string& password, std::string& error) {
-    const std::string what = "cannot read the InfluxDB password file " + path + ": ";
-    const OpenedFile file = OpenForReading(path);
-    if (file.kind == OpenedKind::Failed) {
-        error = what + file.error;
-        return false;
-    }
-    if (file.kind != OpenedKind::RegularFile) {
-        error = what + "it is not a regular file";
-        return false;
-    }
-    // A little more than the longest password, to tell a longer file.
-    std::string text(kMaxInfluxPasswordLength + 3, '\0');
-    size_t got = 0;
-    const bool read = ReadUpTo(file.fd, text.data(), text.size(), got);
-    CloseFile(file.fd);
-    if (!read) {
-        error = what + LastErrorText();
-        return false;
-    }
-    text.resize(got);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (text.empty()) {
-        error = what + "it is empty";
-        return false;
-    }
-    if (text.size() > kMaxInfluxPasswordLength) {
-        error = what + "it holds more than " + std::to_string(kMaxInfluxPasswordLength) + " bytes";
-        return false;
-    }
-    password = std::move(text);
-    return true;
+    return ReadPasswordFile(path, "InfluxDB", kMaxInfluxPasswordLength, password, error);
 }
 
 bool InfluxOptionsFromCommandLine(std::string_view url, const std::string& database,

@@ -1,7 +1,8 @@
 #include "monitor/monitor_loop.h"
 
+#include "link/console_line_reader.h"
+
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -12,9 +13,6 @@
 namespace velmora::monitor {
 
 namespace {
-
-// Longest line of the standard input kept while its end has not arrived.
-constexpr size_t kMaxInputLine = 256;
 
 // The write end of the pipe the stop signals write to; -1 when no loop catches them.
 std::atomic<int> gSignalPipe{-1};
@@ -55,24 +53,12 @@ void MonitorLoop::Watch(int fd, std::function<bool()> onReadable) {
 }
 
 void MonitorLoop::WatchInputLines(std::function<void(const std::string&)> onLine) {
-    auto pending = std::make_shared<std::string>();
-    Watch(STDIN_FILENO, [pending, onLine = std::move(onLine)] {
-        std::array<char, 512> buffer{};
-        const ssize_t n = read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (n <= 0)
-            return false;
-        pending->append(buffer.data(), static_cast<size_t>(n));
-        for (size_t end; (end = pending->find('\n')) != std::string::npos;) {
-            std::string line = pending->substr(0, end);
-            pending->erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            onLine(line);
-        }
-        if (pending->size() > kMaxInputLine)
-            pending->clear();
-        return true;
-    });
+    auto reader = std::make_shared<ConsoleLineReader>(
+        STDIN_FILENO, [onLine = std::move(onLine)](std::vector<std::string> lines) {
+            for (const std::string& line : lines)
+                onLine(line);
+        });
+    Watch(reader->waitFd(), [reader] { return reader->ReadAvailable(); });
 }
 
 void MonitorLoop::Every(int64_t periodMs, std::function<void()> task) {

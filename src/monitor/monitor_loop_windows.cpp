@@ -1,29 +1,28 @@
 #include "monitor/monitor_loop.h"
 
+#include "link/console_line_reader.h"
+
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace velmora::monitor {
 
-// Lines of the standard input, read on a thread of their own (a console or a pipe cannot be
+// Lines of the standard input, read on the reader's thread (a console or a pipe cannot be
 // waited on together with an event), handed to the loop between polls.
 struct InputLines {
     std::mutex mutex;
     std::deque<std::string> lines;
-    bool ended = false;
     HANDLE wake = nullptr; // the loop's event, owned by the loop while it lives
     std::function<void(const std::string&)> onLine;
+    std::unique_ptr<ConsoleLineReader> reader;
 };
 
 namespace {
-
-// Longest line of the standard input kept while its end has not arrived.
-constexpr size_t kMaxInputLine = 256;
 
 // The event of the loop that Ctrl+C, Ctrl+Break, the closing of the console or a shutdown ends.
 std::atomic<HANDLE> gStopEvent{nullptr};
@@ -38,33 +37,6 @@ BOOL WINAPI OnConsoleEvent(DWORD) {
     return TRUE; // the loop ends, cleanly, after the poll in progress
 }
 
-void ReadInput(std::shared_ptr<InputLines> input) {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    std::string pending;
-    char buffer[512];
-    for (;;) {
-        DWORD got = 0;
-        if (in == nullptr || in == INVALID_HANDLE_VALUE ||
-            !ReadFile(in, buffer, sizeof buffer, &got, nullptr) || got == 0)
-            break;
-        pending.append(buffer, got);
-        const std::lock_guard<std::mutex> lock(input->mutex);
-        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            input->lines.push_back(std::move(line));
-        }
-        if (pending.size() > kMaxInputLine)
-            pending.clear();
-        if (input->wake != nullptr)
-            SetEvent(input->wake);
-    }
-    const std::lock_guard<std::mutex> lock(input->mutex);
-    input->ended = true;
-}
-
 } // namespace
 
 MonitorLoop::MonitorLoop(LinkClock& clock, int64_t intervalMs, std::function<void()> cycle)
@@ -77,9 +49,8 @@ MonitorLoop::~MonitorLoop() {
         gStopEvent.store(nullptr);
     }
     if (input_) {
-        // The reading thread may still wait for input; it finds no loop to wake.
-        const std::lock_guard<std::mutex> lock(input_->mutex);
-        input_->wake = nullptr;
+        // A read that still waits for input is cancelled; the loop is not woken any more.
+        input_->reader.reset();
     }
     if (wakeEvent_ != nullptr)
         CloseHandle(static_cast<HANDLE>(wakeEvent_));
@@ -93,7 +64,14 @@ void MonitorLoop::WatchInputLines(std::function<void(const std::string&)> onLine
     input_ = std::make_shared<InputLines>();
     input_->wake = static_cast<HANDLE>(wakeEvent_);
     input_->onLine = std::move(onLine);
-    std::thread(ReadInput, input_).detach();
+    InputLines* input = input_.get();
+    input_->reader =
+        std::make_unique<ConsoleLineReader>(0, [input](std::vector<std::string> lines) {
+            const std::lock_guard<std::mutex> lock(input->mutex);
+            for (std::string& line : lines)
+                input->lines.push_back(std::move(line));
+            SetEvent(input->wake);
+        });
 }
 
 void MonitorLoop::Every(int64_t periodMs, std::function<void()> task) {

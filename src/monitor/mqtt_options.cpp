@@ -1,5 +1,7 @@
 #include "mqtt_options.h"
 
+#include "monitor/password_file.h"
+
 #include "model/file_access.h"
 
 #include <cstdlib>
@@ -75,38 +77,7 @@ bool ParseMqttAddress(std::string_view text, bool tls, MqttOptions& options, std
 }
 
 bool ReadMqttPasswordFile(const std::string& path, std::string& password, std::string& error) {
-    const std::string what = "cannot read the MQTT password file " + path + ": ";
-    const OpenedFile file = OpenForReading(path);
-    if (file.kind == OpenedKind::Failed) {
-        error = what + file.error;
-        return false;
-    }
-    if (file.kind != OpenedKind::RegularFile) {
-        error = what + "it is not a regular file";
-        return false;
-    }
-    // A little more than the longest password, to tell a longer file.
-    std::string text(kMaxMqttPasswordLength + 3, '\0');
-    size_t got = 0;
-    const bool read = ReadUpTo(file.fd, text.data(), text.size(), got);
-    CloseFile(file.fd);
-    if (!read) {
-        error = what + LastErrorText();
-        return false;
-    }
-    text.resize(got);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    if (text.empty()) {
-        error = what + "it is empty";
-        return false;
-    }
-    if (text.size() > kMaxMqttPasswordLength) {
-        error = what + "it holds more than 65535 bytes";
-        return false;
-    }
-    password = std::move(text);
-    return true;
+    return ReadPasswordFile(path, "MQTT", kMaxMqttPasswordLength, password, error);
 }
 
 bool CheckDiscoveryPrefix(std::string_view prefix, std::string& error) {
