@@ -1,5 +1,6 @@
 // `chart` on the command line.
-#include "chart_command.h"
+#include "chart_options.h"
+#include "record_view_load.h"
 #include "number_check.h"
 #include "record_view_commands.h"
 #include "replace_question.h"

@@ -1,5 +1,5 @@
 // `export` on the command line.
-#include "export_command.h"
+#include "export_run.h"
 #include "record_view_commands.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // velmora-cli-export: `velmora-cli export`, whose workbook writers bring large libraries, as a
 // program of its own that velmora-cli runs with its arguments (command_program.h).
 #include "command_program_main.h"
-#include "export_command.h"
+#include "export_run.h"
 #include "record_view_commands.h"
 #include "replace_question.h"
 

@@ -2,7 +2,7 @@
 #include "global_options.h"
 #include "number_check.h"
 #include "record_view_commands.h"
-#include "rows_command.h"
+#include "rows_run.h"
 
 #include "report/record_range.h"
 

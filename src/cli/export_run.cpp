@@ -1,4 +1,4 @@
-#include "export_command.h"
+#include "export_run.h"
 
 #include "replace_question.h"
 

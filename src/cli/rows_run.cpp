@@ -1,4 +1,4 @@
-#include "rows_command.h"
+#include "rows_run.h"
 
 #include "model/text_util.h"
 #include "report/csv_text.h"

@@ -1,6 +1,6 @@
 // velmora-cli-chart: `velmora-cli chart`, the only command that needs Qt, as a program of its
 // own that velmora-cli runs with its arguments (command_program.h).
-#include "chart_command.h"
+#include "chart_run.h"
 #include "command_program_main.h"
 #include "record_view_commands.h"
 

@@ -1,11 +1,11 @@
-#include "chart_command.h"
+#include "chart_run.h"
 
-#include "replace_question.h"
+#include "cli/replace_question.h"
 
 #include "model/safe_file.h"
 #include "report/chart_feed.h"
 #include "report/record_table.h"
-#include "trend_wave.h"
+#include "controls/trend/trend_wave.h"
 #include "views/record/chart_setup.h"
 
 #include <QApplication>

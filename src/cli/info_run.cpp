@@ -1,4 +1,4 @@
-#include "info_command.h"
+#include "info_run.h"
 
 #include "global_options.h"
 #include "number_check.h"
