@@ -2,10 +2,10 @@
 
 #include "cli/replace_question.h"
 
+#include "controls/trend/trend_wave.h"
 #include "model/safe_file.h"
 #include "report/chart_feed.h"
 #include "report/record_table.h"
-#include "controls/trend/trend_wave.h"
 #include "views/record/chart_setup.h"
 
 #include <QApplication>

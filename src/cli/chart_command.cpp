@@ -1,8 +1,10 @@
-// `chart` on the command line.
+// `velmora-cli chart`: the subcommand and its options; the work is RunChart
+// (src/chart_program/chart_run.h), in velmora-cli-chart, which draws with Qt.
 #include "chart_options.h"
-#include "record_view_load.h"
+#include "commands.h"
 #include "number_check.h"
-#include "record_view_commands.h"
+#include "range_options.h"
+#include "record_view_load.h"
 #include "replace_question.h"
 
 #include <iostream>

@@ -1,6 +1,5 @@
 #include "command_program.h"
 #include "commands.h"
-#include "record_view_commands.h"
 
 #include <iostream>
 

@@ -1,6 +1,8 @@
-// `export` on the command line.
-#include "export_run.h"
-#include "record_view_commands.h"
+// `velmora-cli export`: the subcommand and its options; the work is RunExportCommand
+// (export_run.h), in velmora-cli-export.
+#include "commands.h"
+#include "range_options.h"
+#include "record_view_load.h"
 
 #include <memory>
 #include <utility>
