@@ -82,7 +82,7 @@ endfunction()
 
 # The chart's program (src/chart_program) is built when the Record view's chart is, after
 # src/cli, whose command programs' folders it shares.
-foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor
+foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor src/heap
                ${VELMORA_DESKTOP_FOLDERS} src/cli src/chart_program tests/windows)
   add_subdirectory(${folder})
 endforeach()

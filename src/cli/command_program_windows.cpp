@@ -68,7 +68,7 @@ BOOL WINAPI WaitForTheProgram(DWORD) {
 } // namespace
 
 int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::ostream& err, ProgramHeap) {
+                      std::ostream& err) {
     const std::optional<std::string> path =
         FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
     if (!path) {

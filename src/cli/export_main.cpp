@@ -5,10 +5,14 @@
 #include "replace_question.h"
 #include "tool_app.h"
 
+#include "heap/heap_pages.h"
+
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
+    // Tables of tens of megabytes built and thrown away in one go: the heap on huge pages.
+    velmora::heap::UseHugeHeapPages();
     return RunToolApp(argc, argv, [](CLI::App& app, CliContext& context) {
         AddExportCommand(app, context,
                          [&context](const std::string& file, const std::string& out,
