@@ -26,4 +26,14 @@ std::optional<std::string> FindCommandProgram(const std::string& program,
     return std::nullopt;
 }
 
+std::optional<std::string> FindOwnCommandProgram(const std::string& program, std::ostream& err) {
+    std::optional<std::string> path =
+        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
+    if (!path) {
+        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
+            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+    }
+    return path;
+}
+
 } // namespace velmora::cli

@@ -26,13 +26,9 @@ std::string RunningProgram() {
 
 int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
                       std::ostream& err) {
-    const std::optional<std::string> path =
-        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
-    if (!path) {
-        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
-            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+    const std::optional<std::string> path = FindOwnCommandProgram(program, err);
+    if (!path)
         return 1;
-    }
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), program);
     std::vector<char*> argv;

@@ -2,12 +2,12 @@
 // The commands of velmora-cli, each a CLI11 subcommand. Every command NAME follows one rule:
 // its declaration (the subcommand, its options typed and checked, e.g. with WholeNumber, and the
 // callback that sets `context.status`) is NAME_command.cpp with its AddNameCommand, declared
-// here; its work, when that is more than a short function beside the declaration, is RunName in
-// NAME_run.{h,cpp}, plain C++ that tests and the command's own program (command_program.h) call
-// as well. AddCommands (command_list.cpp) adds them all. A new command: both files, its
-// AddNameCommand here and in AddCommands, the files listed in CMakeLists.txt. The tool's own
-// options (instrument options, --json) stay refused by a command that does not declare them
-// itself (see global_options.h).
+// here; its work, when that is more than a short function beside the declaration, is a Run...
+// function in NAME_run.{h,cpp}, which tests and the command's own program (command_program.h)
+// call as well (`chart`'s, which draws with Qt, in src/chart_program). AddCommands
+// (command_list.cpp) adds them all. A new command: both files, its AddNameCommand here and in
+// AddCommands, the files listed in CMakeLists.txt. The tool's own options (instrument options,
+// --json) stay refused by a command that does not declare them itself (see global_options.h).
 #include "instrument_options.h"
 
 #include <CLI/CLI.hpp>
