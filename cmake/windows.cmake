@@ -80,9 +80,9 @@ function(velmora_deploy_qt target)
     VERBATIM)
 endfunction()
 
-# The Qt folders come before src/cli, whose chart program is built when the Record view's chart
-# is.
-foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor
-               ${VELMORA_DESKTOP_FOLDERS} src/cli tests/windows)
+# The chart's program (src/chart_program) is built when the Record view's chart is, after
+# src/cli, whose command programs' folders it shares.
+foreach(folder src/model src/link src/link/sim src/link/hidapi src/report src/monitor src/heap
+               ${VELMORA_DESKTOP_FOLDERS} src/cli src/chart_program tests/windows)
   add_subdirectory(${folder})
 endforeach()

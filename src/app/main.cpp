@@ -3,13 +3,13 @@
 // on the command line; writes the settings when the frame has closed.
 #include "app_folders.h"
 #include "device_watcher.h"
-#include "heap_pages.h"
 #include "main_frame.h"
 #include "parent_console.h"
 #include "settings_store.h"
 #include "sim_console_watcher.h"
 #include "startup_options.h"
 
+#include "heap/heap_pages.h"
 #include "link/backend.h"
 #include "link/link_clock.h"
 
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     UseParentConsole();
     if (const auto status = AnswerWithoutWindow(argc, argv))
         return *status;
-    UseHugeHeapPages();
+    velmora::heap::UseHugeHeapPages();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QLatin1String(kSettingsOrganization));
     QCoreApplication::setApplicationName(QLatin1String(kSettingsApplication));

@@ -1,6 +1,5 @@
 #include "command_program.h"
 #include "commands.h"
-#include "record_view_commands.h"
 
 #include <iostream>
 
@@ -9,14 +8,14 @@ namespace velmora::cli {
 void AddCommands(CLI::App& app, CliContext& context) {
     // `export`, `chart` and `monitor` run programs of their own, so that the tool itself starts
     // without their libraries (workbook writers, Qt, HTTP, MQTT and the service manager's).
-    const auto runProgram = [&context](const char* program, ProgramHeap heap = ProgramHeap::Small) {
-        return [&context, program, heap](const auto&...) {
-            return RunCommandProgram(program, context.arguments, std::cerr, heap);
+    const auto runProgram = [&context](const char* program) {
+        return [&context, program](const auto&...) {
+            return RunCommandProgram(program, context.arguments, std::cerr);
         };
     };
     AddInfoCommand(app, context);
     AddRowsCommand(app, context);
-    AddExportCommand(app, context, runProgram(kExportProgram, ProgramHeap::Large));
+    AddExportCommand(app, context, runProgram(kExportProgram));
 #ifdef VELMORA_HAVE_CHART_COMMAND
     AddChartCommand(app, context, runProgram(kChartProgram));
 #endif

@@ -3,59 +3,14 @@
 
 #include "model/file_access.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <ostream>
-#include <string_view>
-#include <utility>
 
 namespace velmora::cli {
-
-namespace {
-
-constexpr size_t kLargeHeapStep = size_t{32} << 20;
-
-} // namespace
-
-std::string LargeHeapTunables(const char* current) {
-    const std::string given = current == nullptr ? std::string() : std::string(current);
-    // Names the operator already set, each "name=value" separated by ':'.
-    const auto isSet = [&given](std::string_view name) {
-        size_t start = 0;
-        while (start <= given.size()) {
-            const size_t end = std::min(given.find(':', start), given.size());
-            const std::string_view item = std::string_view(given).substr(start, end - start);
-            if (item.substr(0, item.find('=')) == name)
-                return true;
-            start = end + 1;
-        }
-        return false;
-    };
-    const std::string step = std::to_string(kLargeHeapStep);
-    const std::pair<std::string_view, std::string> ours[] = {
-        {"glibc.malloc.hugetlb", "1"},
-        {"glibc.malloc.top_pad", step},
-        {"glibc.malloc.mmap_threshold", step},
-    };
-    std::string value;
-    for (const auto& [name, setting] : ours) {
-        if (isSet(name))
-            continue;
-        if (!value.empty())
-            value += ':';
-        value.append(name).append("=").append(setting);
-    }
-    if (!given.empty()) {
-        if (!value.empty())
-            value += ':';
-        value += given;
-    }
-    return value;
-}
 
 std::optional<std::string> FindCommandProgram(const std::string& program,
                                               const std::string& toolPath,
@@ -69,6 +24,16 @@ std::optional<std::string> FindCommandProgram(const std::string& program,
             return Utf8Of(candidate.lexically_normal());
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FindOwnCommandProgram(const std::string& program, std::ostream& err) {
+    std::optional<std::string> path =
+        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
+    if (!path) {
+        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
+            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+    }
+    return path;
 }
 
 } // namespace velmora::cli

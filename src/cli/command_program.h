@@ -24,23 +24,10 @@ std::optional<std::string> FindCommandProgram(const std::string& program,
                                               const std::string& toolPath,
                                               const std::string& relativeDir);
 
-// How much memory a command's program works with.
-enum class ProgramHeap {
-    Small,
-    // Tables of tens of megabytes built and thrown away in one go (export).
-    Large,
-};
-
-// The GLIBC_TUNABLES value for a program with a large heap: glibc's heap on transparent huge
-// pages, grown and mapped in 32 MiB steps, so that touching fresh memory costs one page fault
-// per 2 MiB instead of one per 4 KiB (on virtual machines each fault is expensive). Tunables the
-// operator set in `current` (the variable's value, or null) stay, and win over ours.
-std::string LargeHeapTunables(const char* current);
-
 // Runs the command's program found for the running velmora-cli with `arguments` (the tool's
 // own, without the program name) in place of this process. Returns only when it cannot: a
 // message on `err` and exit status 1.
 int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::ostream& err, ProgramHeap heap = ProgramHeap::Small);
+                      std::ostream& err);
 
 } // namespace velmora::cli

@@ -1,6 +1,8 @@
 #pragma once
 // What finding and starting a command's program needs of the platform.
 #include <filesystem>
+#include <iosfwd>
+#include <optional>
 #include <string>
 
 // The command programs' folder relative to velmora-cli's, as the installation lays them out.
@@ -18,5 +20,9 @@ bool IsExecutableFile(const std::filesystem::path& path);
 
 // The running program's own file; empty when the system cannot tell.
 std::string RunningProgram();
+
+// The command's program for the running velmora-cli (FindCommandProgram with the installed
+// layout's folder); none, with the message on `err`, when it is missing.
+std::optional<std::string> FindOwnCommandProgram(const std::string& program, std::ostream& err);
 
 } // namespace velmora::cli

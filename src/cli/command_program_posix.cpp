@@ -24,31 +24,17 @@ std::string RunningProgram() {
     return error ? std::string() : self.string();
 }
 
-namespace {
-
-constexpr const char* kTunablesVariable = "GLIBC_TUNABLES";
-
-} // namespace
-
 int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::ostream& err, ProgramHeap heap) {
-    const std::optional<std::string> path =
-        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
-    if (!path) {
-        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
-            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+                      std::ostream& err) {
+    const std::optional<std::string> path = FindOwnCommandProgram(program, err);
+    if (!path)
         return 1;
-    }
     std::vector<std::string> copies = arguments;
     copies.insert(copies.begin(), program);
     std::vector<char*> argv;
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (heap == ProgramHeap::Large) {
-        const std::string tunables = LargeHeapTunables(std::getenv(kTunablesVariable));
-        setenv(kTunablesVariable, tunables.c_str(), 1);
-    }
     std::cout.flush();
     std::cerr.flush();
     execv(path->c_str(), argv.data());

@@ -68,14 +68,10 @@ BOOL WINAPI WaitForTheProgram(DWORD) {
 } // namespace
 
 int RunCommandProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      std::ostream& err, ProgramHeap) {
-    const std::optional<std::string> path =
-        FindCommandProgram(program, RunningProgram(), VELMORA_COMMAND_PROGRAM_DIR);
-    if (!path) {
-        err << "velmora-cli: " << program << " is missing beside velmora-cli and in "
-            << VELMORA_COMMAND_PROGRAM_DIR << "; reinstall the tool\n";
+                      std::ostream& err) {
+    const std::optional<std::string> path = FindOwnCommandProgram(program, err);
+    if (!path)
         return 1;
-    }
     std::wstring commandLine = QuotedArgument(Widen(program));
     for (const std::string& argument : arguments)
         commandLine += L" " + QuotedArgument(Widen(argument));

@@ -1,80 +1,42 @@
-#include "export_command.h"
+// `velmora-cli export`: the subcommand and its options; the work is RunExportCommand
+// (export_run.h), in velmora-cli-export.
+#include "commands.h"
+#include "range_options.h"
+#include "record_view_load.h"
 
-#include "replace_question.h"
-
-#include "report/export_records.h"
-#include "report/influx_line.h"
-#include "report/openmetrics_text.h"
-#include "report/recording_samples.h"
-
-#include "model/operator_messages.h"
-#include "model/safe_file.h"
-
-#include <cstring>
-#include <ostream>
+#include <memory>
+#include <utility>
 
 namespace velmora::cli {
 
-namespace {
-
-bool WriteSamples(const std::string& path, const LoadedRecording& loaded, SampleFormat format) {
-    const report::RecordingSeries series =
-        report::RecordingSamples(loaded.set, loaded.table.range());
-    const std::string text = format == SampleFormat::OpenMetrics ? report::OpenMetricsText(series)
-                                                                 : report::InfluxLines(series);
-    SafeFileWriter file;
-    if (file.Begin(path) != SafeFileStatus::Ok || !file.Write(text.data(), text.size()))
-        return false;
-    return file.Commit() == SafeFileStatus::Ok;
-}
-
-} // namespace
-
-std::optional<SampleFormat> SampleFormatNamed(const std::string& word) {
-    if (word == "openmetrics")
-        return SampleFormat::OpenMetrics;
-    if (word == "influx")
-        return SampleFormat::Influx;
-    return std::nullopt;
-}
-
-int RunExportCommand(const std::string& file, const std::string& outPath, const RangeOptions& range,
-                     const ExportOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string path = TrimExportPath(outPath);
-    if (!options.samples && !options.format && ExportFormatOf(path) == ExportFormat::None) {
-        err << "velmora-cli export: " << outPath
-            << " names no format: its name needs a \".\" after the first character "
-               "(.xls, .xlsx, .txt, ...)\n";
-        return 2;
-    }
-    const auto checkOutput = [&]() {
-        if (IsSameFile(file, path)) {
-            err << "velmora-cli export: " << path << " is the record file " << file
-                << " itself; it is never written over\n";
-            return 1;
-        }
-        return MayReplace("export", path, options.yes, options.terminal, err) ? 0 : 1;
+void AddExportCommand(CLI::App& app, CliContext& context, ExportRunner run) {
+    struct Options {
+        std::string file;
+        std::string out;
+        std::string format;
+        RangeOptions range;
     };
-    LoadedRecording loaded;
-    if (const int status = LoadRecordView("export", file, range, loaded, err, checkOutput);
-        status != 0)
-        return status;
-    const ExportFormat format = options.format.value_or(ExportFormatOf(path));
-    const bool written = options.samples
-                             ? WriteSamples(path, loaded, *options.samples)
-                             : ExportToPath(path, ViewLists(loaded.table, loaded.set), format);
-    if (!written) {
-        // Why, on the next line: what is wrong with the target, else what the system said.
-        std::string reason = SaveTargetProblem(path);
-        if (reason.empty())
-            reason = LastSaveError() != 0 ? std::strerror(LastSaveError())
-                                          : "the file could not be written";
-        err << FormatMessageText(kExportFailedText, path.c_str())
-            << "\nvelmora-cli export: " << reason << "\n";
-        return 1;
-    }
-    out << FormatMessageText(kExportSucceededText, path.c_str()) << "\n";
-    return out.good() ? 0 : 1;
+    auto options = std::make_shared<Options>();
+    CLI::App* command = app.add_subcommand(
+        "export", "the Record view of a record file exported to OUT: .xls (Excel 97-2003), "
+                  ".xlsx (Office Open XML) or any other name as UTF-16 text; or the format "
+                  "that --format names");
+    command->add_option("FILE", options->file, "the record file")->required();
+    command->add_option("OUT", options->out, "the file to write")->required();
+    command
+        ->add_option("--format", options->format,
+                     "xls, xlsx, text (UTF-16) or csv (UTF-8, the list as rows --csv prints "
+                     "it); openmetrics (the samples in base units with timestamps, for promtool "
+                     "tsdb create-blocks-from openmetrics) or influx (InfluxDB line protocol); "
+                     "default: by the name of OUT")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"xls", "xlsx", "text", "csv", "openmetrics", "influx"}));
+    // The tool's --yes, also accepted after the command.
+    command->add_flag("-y,--yes", context.instrument.yes, "replace an existing OUT without asking");
+    AddRangeOptions(*command, options->range);
+    command->callback([options, &context, run = std::move(run)] {
+        context.status = run(options->file, options->out, options->format, options->range);
+    });
 }
 
 } // namespace velmora::cli

@@ -1,15 +1,19 @@
 // velmora-cli-export: `velmora-cli export`, whose workbook writers bring large libraries, as a
 // program of its own that velmora-cli runs with its arguments (command_program.h).
-#include "command_program_main.h"
-#include "export_command.h"
-#include "record_view_commands.h"
+#include "commands.h"
+#include "export_run.h"
 #include "replace_question.h"
+#include "tool_app.h"
+
+#include "heap/heap_pages.h"
 
 #include <iostream>
 
 int main(int argc, char** argv) {
     using namespace velmora::cli;
-    return CommandProgramMain(argc, argv, [](CLI::App& app, CliContext& context) {
+    // Tables of tens of megabytes built and thrown away in one go: the heap on huge pages.
+    velmora::heap::UseHugeHeapPages();
+    return RunToolApp(argc, argv, [](CLI::App& app, CliContext& context) {
         AddExportCommand(app, context,
                          [&context](const std::string& file, const std::string& out,
                                     const std::string& format, const RangeOptions& range) {

@@ -1,4 +1,5 @@
-// `velmora-cli monitor`: the long-running service of every attached instrument.
+// `velmora-cli monitor`, the long-running service of every attached instrument: the subcommand
+// and its options; the work is RunMonitor (monitor_run.h), in velmora-cli-monitor.
 #include "commands.h"
 #include "global_options.h"
 #include "monitor_run.h"

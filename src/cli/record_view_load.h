@@ -1,6 +1,6 @@
 #pragma once
-// What `rows` and `chart` share: a record file loaded as the Record view loads it, and the
-// range options applied as its "Browse" applies them.
+// What `rows`, `export` and `chart` share: a record file loaded as the Record view loads it,
+// and the range options applied as its "Browse" applies them.
 #include "model/record_buffer.h"
 #include "model/record_set.h"
 #include "report/record_table.h"

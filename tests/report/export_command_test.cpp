@@ -1,7 +1,7 @@
 // `velmora-cli export`: a record file, a range, the messages and exit statuses; as a function
 // and once as the tool run by a person.
-#include "cli/export_command.h"
-#include "cli/rows_command.h"
+#include "cli/export_run.h"
+#include "cli/rows_run.h"
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
 #include "scratch_dir.h"
