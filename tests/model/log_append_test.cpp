@@ -3,6 +3,8 @@
 // file is noticed.
 #include "model/log_append.h"
 
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -42,20 +44,13 @@ private:
 
 class LogAppendTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-log-append-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static int OpenForAppend(const std::string& path) {
         return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     }
 
-    fs::path dir_;
+    testing::ScratchDir scratch_{"velmora-log-append"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(LogAppendTest, AShortWriteIsCutBackAndTheNextLineStartsClean) {

@@ -2,6 +2,7 @@
 
 #include "model/record_set.h"
 #include "recording_fixture.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ using testing::PatternRecording;
 
 class RecordFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-record-file-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     static std::vector<uint8_t> Bytes(const std::string& path) {
@@ -40,7 +32,8 @@ protected:
                   static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path dir_;
+    testing::ScratchDir scratch_{"velmora-record-file"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(RecordFileTest, EveryKindRoundTripsAndDecodesTheSame) {

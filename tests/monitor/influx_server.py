@@ -5,22 +5,17 @@ import base64
 import json
 import os
 import shutil
-import socket
 import subprocess
 import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
+from loopback import free_port
+
 INFLUXD = shutil.which("influxd") or "/usr/bin/influxd"
 ADMIN = "admin"
 ADMIN_PASSWORD = "adm1n secret"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 CONFIG = """reporting-disabled = true

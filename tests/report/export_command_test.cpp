@@ -4,7 +4,9 @@
 #include "cli/rows_command.h"
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
-#include "scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/run_cli.h"
+#include "support/scratch_dir.h"
 #include "workbook_reader.h"
 
 #include "model/record_file.h"
@@ -236,18 +238,10 @@ TEST_F(ExportCommandTest, FormatOptionChoosesTheKind) {
 
 TEST_F(ExportCommandTest, ToolTakesTheRangeOptionsOfRows) {
     const std::string path = dir.File("tool.xls");
-    const std::string command = std::string(VELMORA_CLI_PATH) + " export '" + recordFile + "' '" +
-                                path + "' --days 1 --now '" + *lastDay.now + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    char buf[256];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        printed.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-    EXPECT_EQ(printed, "File:" + path + "\nSuccessfully Exported.\n");
+    const testing::CliRun run = testing::RunCli("export '" + recordFile + "' '" + path +
+                                                "' --days 1 --now '" + *lastDay.now + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "File:" + path + "\nSuccessfully Exported.\n");
     ExpectLastDay(path);
 }
 

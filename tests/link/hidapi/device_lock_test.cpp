@@ -3,9 +3,10 @@
 // process or in another one, is refused until the first lets go.
 #include "link/hidapi/hidapi_device_api.h"
 
-#include "../recording_ports.h"
 #include "fake_hidapi.h"
 #include "fake_sysfs.h"
+
+#include "support/recording_ports.h"
 
 #include "link/device_lock.h"
 #include "link/instrument_link.h"
