@@ -13,6 +13,7 @@
 #include "link/sim/simulated_device_api.h"
 #include "model/record_file.h"
 #include "support/recording_messages.h"
+#include "support/scripted_frame_dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,33 +38,8 @@ namespace {
 
 namespace id = command_id;
 
+using ScriptedDialogs = testing::ScriptedFrameDialogs;
 using testing::RecordingMessages;
-
-class ScriptedDialogs final : public FrameDialogs {
-public:
-    bool AskOkCancel(const std::string& text) override {
-        questions.push_back(text);
-        return answerOk;
-    }
-    int ChooseDevice(const std::vector<std::string>& names, int preselected) override {
-        choices = names;
-        return preselected;
-    }
-    bool EditParameters(ParamBlock&, int) override { return false; }
-    std::optional<std::string> AskSavePath(const std::string& initial) override {
-        saveInitial = initial;
-        return savePath;
-    }
-    std::optional<std::string> AskOpenPath(const std::string&) override { return openPath; }
-    void ShowAbout() override {}
-
-    bool answerOk = true;
-    std::vector<std::string> questions;
-    std::vector<std::string> choices;
-    std::optional<std::string> savePath;
-    std::string saveInitial;
-    std::optional<std::string> openPath;
-};
 
 class MeterDouble final : public QWidget, public MeterViewPort {
 public:

@@ -3,15 +3,14 @@
 // file is noticed.
 #include "model/log_append.h"
 
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -24,23 +23,7 @@ std::string Text(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit low = old_;
-        low.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
+using testing::FileSizeLimit;
 
 class LogAppendTest : public ::testing::Test {
 protected:

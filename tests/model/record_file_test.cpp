@@ -2,14 +2,13 @@
 
 #include "model/record_set.h"
 #include "recording_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace velmora {
@@ -147,14 +146,12 @@ TEST_F(RecordFileTest, FailedSaveKeepsTheFileOnDisk) {
 
     // Writes beyond 4096 bytes fail (EFBIG) while the limit holds.
     auto replacement = PatternRecording(8, 3000);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const bool saved = WriteRecordFile(8, *replacement, path);
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        saved = WriteRecordFile(8, *replacement, path);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(Bytes(path), before);

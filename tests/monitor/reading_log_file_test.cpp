@@ -3,17 +3,16 @@
 #include "monitor/reading_log_file.h"
 
 #include "model/reading_log.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,24 +26,7 @@ std::string Contents(const std::string& path) {
     return s.str();
 }
 
-// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short, as
-// on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit low = old_;
-        low.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
+using testing::FileSizeLimit;
 
 InstrumentSnapshot Snapshot(int64_t time, bool up) {
     InstrumentSnapshot s;

@@ -5,6 +5,7 @@
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/run_cli.h"
 #include "support/scratch_dir.h"
 #include "workbook_reader.h"
@@ -13,11 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <optional>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -164,14 +163,12 @@ TEST_F(ExportCommandTest, AFailedExportSaysWhy) {
     }
 
     // A full disk (a file-size limit here) says what the system said.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const int status = Run(recordFile, dir.File("full.txt"), {});
-    setrlimit(RLIMIT_FSIZE, &old);
+    int status = 0;
+    {
+        const testing::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        status = Run(recordFile, dir.File("full.txt"), {});
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "File:" + dir.File("full.txt") +
                              "\nExport Failed!\nvelmora-cli export: File too large\n");

@@ -3,17 +3,16 @@
 #include "report/live_log_file.h"
 
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmora::report {
@@ -56,14 +55,12 @@ TEST_F(LiveLogFileTest, LogFileCutsAShortWriteBack) {
     ASSERT_EQ(log.Open(path.string(), celsius), LiveLogStatus::Ok);
     ASSERT_EQ(log.Append(Reading(kT0, 20.0), "7"), LiveLogStatus::Ok);
     const std::string whole = ReadBytes(path);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = whole.size() + 10; // 10 bytes of the next line fit
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const LiveLogStatus full = log.Append(Reading(kT0 + 1, 20.5), "7");
-    setrlimit(RLIMIT_FSIZE, &old);
+    LiveLogStatus full = LiveLogStatus::Ok;
+    {
+        const testing::FileSizeLimit limit(whole.size() + 10); // 10 bytes of the next line fit
+        ASSERT_TRUE(limit.ok());
+        full = log.Append(Reading(kT0 + 1, 20.5), "7");
+    }
     EXPECT_EQ(full, LiveLogStatus::WriteFailed);
     EXPECT_EQ(log.lastErrorText(), "File too large");
     EXPECT_EQ(ReadBytes(path), whole);

@@ -13,6 +13,7 @@
 #include "report/live_trace.h"
 #include "support/file_bytes.h"
 #include "support/recording_messages.h"
+#include "support/scripted_frame_dialogs.h"
 #include "trend_wave.h"
 #include "views/live/live_view.h"
 
@@ -42,19 +43,8 @@ using report::LiveChannel;
 constexpr int64_t kSecondMs = 1000;
 constexpr int64_t kMinuteMs = 60 * kSecondMs;
 
+using ScriptedDialogs = testing::ScriptedFrameDialogs;
 using testing::RecordingMessages;
-
-class ScriptedDialogs final : public FrameDialogs {
-public:
-    bool AskOkCancel(const std::string&) override { return true; }
-    int ChooseDevice(const std::vector<std::string>&, int preselected) override {
-        return preselected;
-    }
-    bool EditParameters(ParamBlock&, int) override { return false; }
-    std::optional<std::string> AskSavePath(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> AskOpenPath(const std::string&) override { return std::nullopt; }
-    void ShowAbout() override {}
-};
 
 // The Meter view's place: it hears the same messages and notes every reading the link brought,
 // independently of the Live view.
