@@ -6,12 +6,11 @@ import json
 import os
 import shutil
 import subprocess
-import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
-from loopback import free_port
+from loopback import free_port, wait_for_http
 
 INFLUXD = shutil.which("influxd") or "/usr/bin/influxd"
 ADMIN = "admin"
@@ -53,18 +52,9 @@ class InfluxServer:
         self.log = open(os.path.join(folder, "influxd.log"), "w")
         self.proc = subprocess.Popen([INFLUXD, "-config", config], stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        deadline = time.time() + 60
-        while True:
-            try:
-                with urllib.request.urlopen(self.url + "/ping", timeout=5) as r:
-                    if r.status == 204:
-                        break
-            except OSError:
-                pass
-            if time.time() > deadline or self.proc.poll() is not None:
-                self.stop()
-                raise AssertionError("influxd did not start")
-            time.sleep(0.2)
+        if not wait_for_http(self.url + "/ping", 204, self.proc, pause=0.2):
+            self.stop()
+            raise AssertionError("influxd did not start")
         # The first user may be created without credentials.
         self.query("CREATE USER %s WITH PASSWORD '%s' WITH ALL PRIVILEGES"
                    % (ADMIN, ADMIN_PASSWORD), auth=False)

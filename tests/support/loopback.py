@@ -1,5 +1,8 @@
-"""Loopback ports for the servers that the tests start on this machine."""
+"""Loopback ports for the servers that the tests start on this machine, and the wait for such a
+server to answer."""
 import socket
+import time
+import urllib.request
 
 
 def free_port():
@@ -7,3 +10,19 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def wait_for_http(url, status, proc, timeout=60, pause=0.3):
+    """Waits until a GET of the url answers with the status; False when the server's process
+    ends first or the time runs out."""
+    deadline = time.time() + timeout
+    while True:
+        try:
+            with urllib.request.urlopen(url, timeout=5) as r:
+                if r.status == status:
+                    return True
+        except OSError:
+            pass
+        if time.time() > deadline or proc.poll() is not None:
+            return False
+        time.sleep(pause)

@@ -4,10 +4,8 @@ again at the end."""
 import os
 import shutil
 import subprocess
-import time
-import urllib.request
 
-from loopback import free_port
+from loopback import free_port, wait_for_http
 
 PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
 PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
@@ -28,17 +26,8 @@ class PrometheusServer:
     def wait_ready(self, timeout=60):
         """Waits until Prometheus answers that it is ready; raises AssertionError when it ends
         or is not ready in time."""
-        deadline = time.time() + timeout
-        while True:
-            try:
-                with urllib.request.urlopen(self.api + "/-/ready", timeout=5) as r:
-                    if r.status == 200:
-                        return
-            except OSError:
-                pass
-            if time.time() > deadline or self.proc.poll() is not None:
-                raise AssertionError("Prometheus did not become ready")
-            time.sleep(0.3)
+        if not wait_for_http(self.api + "/-/ready", 200, self.proc, timeout):
+            raise AssertionError("Prometheus did not become ready")
 
     def stop(self):
         self.proc.terminate()
