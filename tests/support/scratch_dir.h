@@ -2,6 +2,7 @@
 // A fresh folder for one test's files under the system's temporary folder, removed with
 // everything in it when the test is done. Plain C++ (no POSIX call), so the same header serves
 // the tests built for Windows.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -19,8 +20,10 @@ public:
         const std::filesystem::path parent = std::filesystem::temp_directory_path(ec);
         if (ec)
             return;
-        std::random_device seed;
-        std::mt19937_64 random(seed());
+        // The clock as well, where a C library's random device gives every process the same.
+        std::mt19937_64 random(std::random_device{}() ^
+                               static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
         // create_directory reports an existing folder as not created, so a name another
         // process took in the meantime is passed over.
         for (int attempt = 0; attempt < 100; ++attempt) {
