@@ -10,7 +10,7 @@ import urllib.error
 import urllib.parse
 import urllib.request
 
-from loopback import free_port, wait_for_http
+from loopback import free_port, stop_server, wait_for_http
 
 INFLUXD = shutil.which("influxd") or "/usr/bin/influxd"
 ADMIN = "admin"
@@ -97,11 +97,5 @@ class InfluxServer:
         return out
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_server(self.proc)
         self.log.close()

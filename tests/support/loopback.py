@@ -1,6 +1,7 @@
-"""Loopback ports for the servers that the tests start on this machine, and the wait for such a
-server to answer."""
+"""The servers that the tests start on this machine's loopback: a free port for one, the wait
+until it answers, and its end."""
 import socket
+import subprocess
 import time
 import urllib.request
 
@@ -26,3 +27,16 @@ def wait_for_http(url, status, proc, timeout=60, pause=0.3):
         if time.time() > deadline or proc.poll() is not None:
             return False
         time.sleep(pause)
+
+
+def stop_server(proc, timeout=20):
+    """Asks the server's process to end and waits for it; kills it when it does not end in
+    time."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()

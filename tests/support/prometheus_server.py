@@ -5,7 +5,7 @@ import os
 import shutil
 import subprocess
 
-from loopback import free_port, wait_for_http
+from loopback import free_port, stop_server, wait_for_http
 
 PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
 PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
@@ -30,10 +30,5 @@ class PrometheusServer:
             raise AssertionError("Prometheus did not become ready")
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        stop_server(self.proc)
         self.log.close()

@@ -4,6 +4,7 @@
 #include "link/hidapi/hidapi_device_api.h"
 
 #include "fake_hidapi.h"
+#include "fake_instrument.h"
 #include "fake_sysfs.h"
 
 #include "support/recording_ports.h"
@@ -23,15 +24,7 @@ namespace {
 
 class DeviceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fake_hidapi::Reset();
-        fake_hidapi::Fake().devices.push_back(
-            {"/dev/hidraw0", kInstrumentVendorId, kInstrumentProductId, L"ZELQ4M Meter", false});
-        sysfs.AddHidraw(
-            "hidraw0",
-            UsbHidrawDevpath("1-1", 0, kInstrumentVendorId, kInstrumentProductId, 1, "hidraw0"),
-            std::nullopt);
-    }
+    void SetUp() override { AttachOneFakeInstrument(sysfs, std::nullopt); }
     void TearDown() override { fake_hidapi::Reset(); }
 
     FakeSysfs sysfs;

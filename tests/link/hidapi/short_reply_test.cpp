@@ -4,6 +4,7 @@
 #include "link/hidapi/hidapi_device_api.h"
 
 #include "fake_hidapi.h"
+#include "fake_instrument.h"
 #include "fake_sysfs.h"
 
 #include "support/hid_descriptors.h"
@@ -31,13 +32,7 @@ using testing::InstrumentReportDescriptor;
 class ShortReplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake_hidapi::Reset();
-        fake_hidapi::Fake().devices.push_back(
-            {"/dev/hidraw0", kInstrumentVendorId, kInstrumentProductId, L"ZELQ4M Meter", false});
-        sysfs.AddHidraw(
-            "hidraw0",
-            UsbHidrawDevpath("1-1", 0, kInstrumentVendorId, kInstrumentProductId, 1, "hidraw0"),
-            InstrumentReportDescriptor());
+        AttachOneFakeInstrument(sysfs, InstrumentReportDescriptor());
         fake_hidapi::Fake().writeHandler = [this](const uint8_t* data, size_t length) {
             return meter.HandleOutputReport(data, length) ? static_cast<int>(length) : -1;
         };
