@@ -8,6 +8,7 @@
 #include "app/status_pane.h"
 #include "app/view_title.h"
 #include "app/wait_info_layout.h"
+#include "support/scratch_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -273,16 +274,12 @@ TEST(WaitLayoutTest, GradientWraps) {
 class FoldersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("velmora-folders-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        ASSERT_FALSE(root.empty());
         fs::create_directories(root / "prog");
         fs::create_directories(root / "user");
     }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    testing::ScratchDir scratch{"velmora-folders"};
+    const fs::path root = scratch.path();
 };
 
 TEST_F(FoldersTest, RecFolderBesideTheProgramIsCreated) {
@@ -316,9 +313,8 @@ TEST(AppDirTest, ProgramInTheRootFolderKeepsTheSeparator) {
 }
 
 TEST(AppDirTest, HelpIsTheHelpFileThenTheManualBesideOrInstalled) {
-    const std::filesystem::path root =
-        std::filesystem::path(::testing::TempDir()) / ("velmora-help-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root);
+    const testing::ScratchDir scratch("velmora-help");
+    const std::filesystem::path root = scratch.path();
     const std::filesystem::path bin = root / "bin";
     std::filesystem::create_directories(bin);
     EXPECT_FALSE(FindHelpFile(bin.string()));
@@ -334,7 +330,6 @@ TEST(AppDirTest, HelpIsTheHelpFileThenTheManualBesideOrInstalled) {
 
     std::ofstream(bin / "Help.mht") << "help";
     EXPECT_EQ(FindHelpFile(bin.string()), (bin / "Help.mht").lexically_normal().string());
-    std::filesystem::remove_all(root);
 }
 
 } // namespace

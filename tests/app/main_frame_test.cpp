@@ -12,6 +12,8 @@
 #include "link/manual_link_clock.h"
 #include "link/sim/simulated_device_api.h"
 #include "model/record_file.h"
+#include "support/recording_messages.h"
+#include "support/scripted_frame_dialogs.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -36,37 +38,8 @@ namespace {
 
 namespace id = command_id;
 
-class RecordingMessages final : public MessagePort {
-public:
-    void ShowMessage(MessageKind, const std::string& text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
-
-class ScriptedDialogs final : public FrameDialogs {
-public:
-    bool AskOkCancel(const std::string& text) override {
-        questions.push_back(text);
-        return answerOk;
-    }
-    int ChooseDevice(const std::vector<std::string>& names, int preselected) override {
-        choices = names;
-        return preselected;
-    }
-    bool EditParameters(ParamBlock&, int) override { return false; }
-    std::optional<std::string> AskSavePath(const std::string& initial) override {
-        saveInitial = initial;
-        return savePath;
-    }
-    std::optional<std::string> AskOpenPath(const std::string&) override { return openPath; }
-    void ShowAbout() override {}
-
-    bool answerOk = true;
-    std::vector<std::string> questions;
-    std::vector<std::string> choices;
-    std::optional<std::string> savePath;
-    std::string saveInitial;
-    std::optional<std::string> openPath;
-};
+using ScriptedDialogs = testing::ScriptedFrameDialogs;
+using testing::RecordingMessages;
 
 class MeterDouble final : public QWidget, public MeterViewPort {
 public:
@@ -124,7 +97,7 @@ protected:
         bus.Attach(config);
         frame = std::make_unique<CMainFrame>(
             FrameSetup{bus, clock, settings, recent, Native(dir.path()),
-                       Native(dir.filePath(QStringLiteral("REC"))), &messages, &dialogs, &views,
+                       Native(dir.filePath(QStringLiteral("REC"))), &ui, &dialogs, &views,
                        [this] { ++recentChanges; }, nullptr});
         frame->show();
         frame->OpenMeterView();
@@ -156,7 +129,7 @@ protected:
     sim::SimulatedDeviceApi bus{clock};
     AppSettings settings;
     RecentFileList recent;
-    RecordingMessages messages;
+    RecordingMessages ui;
     ScriptedDialogs dialogs;
     DoubleViews views;
     int recentChanges = 0;
@@ -240,8 +213,8 @@ TEST_F(MainFrameTest, NoDocumentMenuWithoutViews) {
             return {};
         }
     } empty;
-    CMainFrame bare(FrameSetup{bus, clock, settings, recent, "", "", &messages, &dialogs, &empty,
-                               nullptr, nullptr});
+    CMainFrame bare(
+        FrameSetup{bus, clock, settings, recent, "", "", &ui, &dialogs, &empty, nullptr, nullptr});
     bare.OpenMeterView();
     bare.ExecuteCommand(id::kShowRecordView);
     EXPECT_EQ(bare.menuId(), 127);
@@ -303,7 +276,7 @@ TEST_F(MainFrameTest, MeterTabStaysAndRecordTabHidesAndComesBack) {
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 2);
 
     frame->childFrame(0)->close();
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Cannot close this window!"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Cannot close this window!"});
     EXPECT_EQ(frame->mdiArea()->subWindowList().size(), 2);
 
     RecordDouble* record = views.record;
@@ -455,7 +428,7 @@ TEST_F(MainFrameTest, ARelativeNameIsRememberedAbsolute) {
     EXPECT_EQ(frame->frameState().recordPath, absolute);
     // Started from elsewhere, the remembered entry still opens.
     frame->ExecuteCommand(id::kRecentFileFirst);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(views.record->loadedRows.size(), 3u);
 }
 
@@ -464,8 +437,8 @@ TEST_F(MainFrameTest, RecentEntryOfAMissingFileIsRemoved) {
     recent.Add(kept);
     recent.Add(dir.filePath("gone.VRec").toStdString());
     frame->ExecuteCommand(id::kRecentFileFirst);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0].rfind("File:", 0), 0u);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.Texts()[0].rfind("File:", 0), 0u);
     EXPECT_EQ(recent.entries(), std::vector<std::string>{kept});
     EXPECT_GE(recentChanges, 1);
     frame->ExecuteCommand(id::kRecentFileFirst);
@@ -510,17 +483,17 @@ TEST_F(MainFrameTest, ConsoleUnplugAndPlugFollowTheInstrument) {
     SimConsoleWatcher console(bus, *frame, -1);
     frame->ExecuteCommand(id::kConnect);
     ASSERT_TRUE(frame->link().link.open);
-    messages.texts.clear();
+    ui.messages.clear();
 
     console.Feed("unpl");
     EXPECT_TRUE(frame->link().link.open); // half a line does nothing yet
     console.Feed("ug 1\n");
     EXPECT_FALSE(frame->link().link.open);
     EXPECT_TRUE(frame->link().link.connected); // the link keeps trying
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(ui.messages.empty());
 
     console.Feed("plug 1\r\n");
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Connected to the device: OK"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Connected to the device: OK"});
     EXPECT_TRUE(frame->link().link.connected);
 
     console.Feed("unplug 7\n");
@@ -533,7 +506,7 @@ TEST_F(MainFrameTest, SimulatedDownloadFromConnectToTheSavedFile) {
     std::filesystem::create_directories(dir.filePath("REC").toStdString());
     dialogs.savePath = target;
     frame->ExecuteCommand(id::kConnect);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Connected to the device: OK"});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Connected to the device: OK"});
     EXPECT_EQ(frame->action(id::kConnect)->isEnabled(), false);
 
     frame->ExecuteCommand(id::kDataDownload);

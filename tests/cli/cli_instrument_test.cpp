@@ -1,60 +1,32 @@
 // velmora-cli's instrument commands against simulated instruments, run as a separate process.
 #include "link/sim/plausible_recording.h"
 #include "link/sim/simulated_instrument.h"
+#include "support/file_bytes.h"
+#include "support/run_cli.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using velmora::testing::CliRun;
+using velmora::testing::ReadBytes;
+using velmora::testing::RunCli;
 
 class CliInstrumentTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) / ("velmora-cli-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs velmora-cli with the arguments (standard input from /dev/null).
-    RunResult Run(const std::string& args) {
-        const fs::path errPath = dir / "stderr.txt";
-        const std::string command =
-            std::string(VELMORA_CLI_PATH) + " " + args + " </dev/null 2>" + errPath.string();
-        RunResult r;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return r;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            r.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.err = ReadFile(errPath);
-        return r;
-    }
+    velmora::testing::ScratchDir scratch{"velmora-cli"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(CliInstrumentTest, DownloadedFileHoldsTheSimulatorsRecordingByteForByte) {
@@ -70,18 +42,18 @@ TEST_F(CliInstrumentTest, DownloadedFileHoldsTheSimulatorsRecordingByteForByte) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         const fs::path file = dir / "download.VRec";
-        const RunResult r = Run("download " + c.options + " --yes -o " + file.string());
+        const CliRun r = RunCli("download " + c.options + " --yes -o " + file.string());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("100%(9144/9144)"), std::string::npos);
 
-        const std::string bytes = ReadFile(file);
+        const std::string bytes = ReadBytes(file);
         const auto samples =
             velmora::sim::PlausibleKind8Samples(velmora::sim::kDefaultStoredRecords, c.seed);
         ASSERT_EQ(bytes.size(), 96 + samples.size());
         EXPECT_TRUE(std::equal(samples.begin(), samples.end(),
                                reinterpret_cast<const uint8_t*>(bytes.data()) + 96));
 
-        const RunResult info = Run("info --json " + file.string());
+        const CliRun info = RunCli("info --json " + file.string());
         ASSERT_EQ(info.status, 0) << info.err;
         EXPECT_EQ(info.out.rfind("{\"kind\":8,", 0), 0u);
         EXPECT_NE(info.out.find("\"testRecords\":9144"), std::string::npos);
@@ -129,14 +101,14 @@ TEST_F(CliInstrumentTest, CommandsExitStatusAndMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const RunResult r = Run(c.args);
+        const CliRun r = RunCli(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(nowhere));
     // The note of every connect is detail, shown only when asked for.
-    EXPECT_EQ(Run("status --simulate").err.find("Connected to the device"), std::string::npos);
+    EXPECT_EQ(RunCli("status --simulate").err.find("Connected to the device"), std::string::npos);
 }
 
 // An output that can not take the record file is refused before anything is transferred; "-"
@@ -150,7 +122,7 @@ TEST_F(CliInstrumentTest, DownloadOutputIsCheckedFirstAndDashIsTheStandardOutput
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const fs::path& target : {fifo, readOnly, dir / "missing" / "x.VRec"}) {
         SCOPED_TRACE(target);
-        const RunResult r = Run("download --simulate --yes -o " + target.string());
+        const CliRun r = RunCli("download --simulate --yes -o " + target.string());
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("File:" + target.string() + "\nCan not be saved!"), std::string::npos)
             << r.err;
@@ -158,9 +130,9 @@ TEST_F(CliInstrumentTest, DownloadOutputIsCheckedFirstAndDashIsTheStandardOutput
         EXPECT_TRUE(r.out.empty());
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(ReadFile(readOnly), "kept");
+    EXPECT_EQ(ReadBytes(readOnly), "kept");
 
-    const RunResult r = Run("download --simulate --yes -o -");
+    const CliRun r = RunCli("download --simulate --yes -o -");
     ASSERT_EQ(r.status, 0) << r.err;
     const auto samples = velmora::sim::PlausibleKind8Samples(velmora::sim::kDefaultStoredRecords,
                                                              velmora::sim::kDefaultSeed);
@@ -176,13 +148,13 @@ TEST_F(CliInstrumentTest, DownloadOutputIsCheckedFirstAndDashIsTheStandardOutput
 TEST_F(CliInstrumentTest, DownloadReplacesOnlyWithYesAndLogsProgressInTwoLines) {
     const fs::path earlier = dir / "earlier.VRec";
     { std::ofstream(earlier) << "earlier"; }
-    RunResult r = Run("download --simulate -o " + earlier.string());
+    CliRun r = RunCli("download --simulate -o " + earlier.string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("exists; give --yes to replace it"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Are you sure to download data?"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(earlier), "earlier");
+    EXPECT_EQ(ReadBytes(earlier), "earlier");
 
-    r = Run("download --simulate --yes -o " + earlier.string());
+    r = RunCli("download --simulate --yes -o " + earlier.string());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::file_size(earlier), 64104u);
     EXPECT_EQ(r.err.find('\r'), std::string::npos);

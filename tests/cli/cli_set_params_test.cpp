@@ -1,51 +1,16 @@
 // velmora-cli params --form and set-params by the dialog's labels, run as a process against
 // a simulated instrument; raw field values the dialog could not store are refused before
 // anything is sent.
+#include "support/run_cli.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs velmora-cli with the arguments; standard error is collected through a file.
-CliRun RunCli(const std::string& args) {
-    const std::filesystem::path errPath = std::filesystem::path(::testing::TempDir()) /
-                                          ("velmora-set-params-" + std::to_string(::getpid()));
-    const std::string command =
-        std::string(VELMORA_CLI_PATH) + " " + args + " </dev/null 2>" + errPath.string();
-    CliRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return r;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.out.append(buffer.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadFile(errPath);
-    std::filesystem::remove(errPath);
-    return r;
-}
+using velmora::testing::CliRun;
+using velmora::testing::RunCli;
 
 TEST(CliSetParams, OutcomesOfLabelsAndFields) {
     struct Case {

@@ -7,14 +7,14 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import info_test  # noqa: E402  (takes the tool's path from the command line)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from record_files import record_file  # noqa: E402
+from scratch_case import ScratchCase  # noqa: E402
 
-CLI = info_test.CLI
+CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 GOLDEN = os.path.join(HERE, "info_json_golden.txt")
 
 PARAM_KEYS = [
@@ -41,24 +41,12 @@ def keys_in_order(text):
     return json.loads(text, object_pairs_hook=lambda pairs: pairs)
 
 
-class JsonTest(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def write(self, name, data):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
-
+class JsonTest(ScratchCase):
     def test_info_json_is_byte_for_byte_unchanged(self):
         # Three samples of every kind, then a test name with control characters, quotes and
         # a backslash; the golden text is what earlier versions of the tool wrote for them.
-        files = [info_test.record_file(kind, 3) for kind in range(1, 9)]
-        odd = bytearray(info_test.record_file(8, 2))
+        files = [record_file(kind, 3) for kind in range(1, 9)]
+        odd = bytearray(record_file(8, 2))
         for i, unit in enumerate([0x41, 0x08, 0x0C, 0x1F, 0x22, 0x5C, 0x7F, 0]):
             struct.pack_into("<H", odd, 8 + 11 + 2 * i, unit)
         files.append(bytes(odd))
@@ -72,7 +60,7 @@ class JsonTest(unittest.TestCase):
                 self.assertEqual(r.stdout, expected)
 
     def test_every_json_output_parses_and_keeps_its_keys(self):
-        path = self.write("k5.VRec", info_test.record_file(5, 4))
+        path = self.write("k5.VRec", record_file(5, 4))
         doc = keys_in_order(run("info", "--json", path).stdout)
         self.assertEqual([k for k, _ in doc], ["kind", "captureTime", "params", "paramRows",
                                                "samples"])
@@ -96,7 +84,7 @@ class JsonTest(unittest.TestCase):
         self.assertEqual([k for k, _ in dict(doc)["alarms"]], ALARM_KEYS)
 
 
-class NumberTest(unittest.TestCase):
+class NumberTest(ScratchCase):
     # Every numeric option, written with a placeholder for the value, and a valid rest of the
     # command line; the value alone makes it wrong.
     OPTIONS = {
@@ -138,13 +126,8 @@ class NumberTest(unittest.TestCase):
     }
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.file = os.path.join(self.dir.name, "k8.VRec")
-        with open(self.file, "wb") as f:
-            f.write(info_test.record_file(8, 3))
-
-    def tearDown(self):
-        self.dir.cleanup()
+        super().setUp()
+        self.file = self.write("k8.VRec", record_file(8, 3))
 
     def args(self, option, value):
         out = os.path.join(self.dir.name, "chart.png")

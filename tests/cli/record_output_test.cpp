@@ -3,6 +3,7 @@
 #include "record_output.h"
 
 #include "model/record_file.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,8 @@ std::unique_ptr<RecordBuffer> Kind8Recording(uint16_t count) {
 
 class RecordOutputTest : public ::testing::Test {
 protected:
-    fs::path dir = fs::path(::testing::TempDir()) / ("velmora-out-" + std::to_string(::getpid()));
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    testing::ScratchDir scratch{"velmora-out"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(RecordOutputTest, UnsafeOutputsAreRefusedBeforeTheDownload) {

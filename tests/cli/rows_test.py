@@ -11,13 +11,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from info_test import record_file, sample  # noqa: E402  (the same record files as `info`)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from record_files import record_file, sample  # noqa: E402  (the same record files as `info`)
+from scratch_case import ScratchCase  # noqa: E402
 
 TZ = "Europe/Berlin"
 KEYS = ["kind", "headers", "rows", "shown", "recordCount", "rangeText", "summary", "from",
@@ -52,23 +52,11 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-class RecordFileCase(unittest.TestCase):
+class RecordFileCase(ScratchCase):
     @classmethod
     def setUpClass(cls):
         os.environ["TZ"] = TZ
         time.tzset()
-
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-
-    def tearDown(self):
-        self.dir.cleanup()
-
-    def write(self, name, data):
-        path = os.path.join(self.dir.name, name)
-        with open(path, "wb") as f:
-            f.write(data)
-        return path
 
     def run_cli(self, *args):
         env = dict(os.environ, TZ=TZ)

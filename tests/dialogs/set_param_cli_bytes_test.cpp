@@ -3,6 +3,7 @@
 // its reports traced, and the dialog is driven with keys on the block the tool read.
 #include "dialogs/set_param_dialog.h"
 #include "edit_list_ctrl_ex.h"
+#include "support/run_cli.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,14 +12,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
 
 namespace velmora {
 namespace {
@@ -26,25 +23,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr size_t kChunk = 59; // block bytes in the first chunk of a block report
 
-struct CliRun {
-    int status = -1;
-    std::string err;
-};
-
-CliRun RunCli(const std::string& args) {
-    const std::string command = std::string(VELMORA_CLI_PATH) + " " + args + " </dev/null 2>&1";
-    CliRun r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return r;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        r.err.append(buffer.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
+using testing::CliRun;
+using testing::RunCli;
 
 // The bytes of the traced reports "DIRECTION ID SEQ ..." after the sequence byte.
 struct TracedBlocks {

@@ -3,6 +3,7 @@
 #include "dialogs/set_param_dialog.h"
 #include "edit_list_ctrl_ex.h"
 #include "item_combo_ex.h"
+#include "support/recording_messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,10 +27,7 @@ using editlist::CEditListCtrlEx;
 const QString kC = QString::fromUtf8("\u2103");
 const QString kF = QString::fromUtf8("\u2109");
 
-struct RecordingPort : MessagePort {
-    std::vector<std::string> shown;
-    void ShowMessage(MessageKind, const std::string& text) override { shown.push_back(text); }
-};
+using RecordingPort = testing::RecordingMessages;
 
 // A block as read from an instrument: settingTime set, Fahrenheit, inHg, recording at once.
 ParamBlock ReadBlock() {
@@ -224,7 +222,7 @@ TEST_F(SetParamDialogTest, TypedAndChosenValuesReachTheBlockOnOk) {
     EXPECT_EQ(out.calibration(4), 1800);
     EXPECT_EQ(out.startMode(), 1);
     EXPECT_EQ(out.settingTime(), 0u);
-    EXPECT_TRUE(port.shown.empty());
+    EXPECT_TRUE(port.messages.empty());
 }
 
 TEST_F(SetParamDialogTest, SwitchingToCelsiusWithAnAlarmOutOfRangeInforms) {
@@ -236,8 +234,8 @@ TEST_F(SetParamDialogTest, SwitchingToCelsiusWithAnAlarmOutOfRangeInforms) {
     QTest::keyClick(Focused(), Qt::Key_Return);
     Settle();
     EXPECT_EQ(Value(kFormTemperatureUnit), kC);
-    EXPECT_EQ(port.shown, std::vector<std::string>{
-                              "The temperature alarm value range should be between -40-90!"});
+    EXPECT_EQ(port.Texts(), std::vector<std::string>{
+                                "The temperature alarm value range should be between -40-90!"});
     EXPECT_EQ(Value(kFormTempAlarmLow), "100");
 }
 

@@ -3,7 +3,8 @@
 // the command makes. After each step the link's state must be consistent, and a download that
 // succeeded must hold exactly the packets the instrument sent.
 #include "fuzzed_device_api.h"
-#include "recording_ports.h"
+#include "support/recording_ports.h"
+#include "support/scratch_dir.h"
 
 #include "link/instrument_link.h"
 #include "link/manual_link_clock.h"
@@ -29,12 +30,8 @@ void Require(bool condition) {
 }
 
 const std::string& SavePath() {
-    static const std::string path = [] {
-        const auto dir = std::filesystem::temp_directory_path() /
-                         ("velmora-link-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return (dir / "rec.VRec").string();
-    }();
+    static const velmora::testing::ScratchDir dir("velmora-link-fuzz");
+    static const std::string path = dir.File("rec.VRec");
     return path;
 }
 

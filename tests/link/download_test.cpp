@@ -3,10 +3,9 @@
 
 #include "link/command_ids.h"
 #include "model/record_file.h"
+#include "support/scratch_dir.h"
 
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace velmora::test {
 namespace {
@@ -55,10 +54,8 @@ TEST(DownloadPlanTest, PacingAndPercent) {
 
 class DownloadTest : public LinkFixture {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("velmora-dl-" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    testing::ScratchDir scratch{"velmora-dl"};
+    const std::filesystem::path dir = scratch.path();
 
     // Confirms the download, lets timer 3 fire and runs the posted command.
     bool Download(const std::string& name = "rec.VRec") {

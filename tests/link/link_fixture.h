@@ -1,6 +1,6 @@
 #pragma once
 // A link wired to the simulator, a manual clock and recording ports.
-#include "recording_ports.h"
+#include "support/recording_ports.h"
 
 #include "link/instrument_link.h"
 #include "link/manual_link_clock.h"

@@ -4,6 +4,7 @@
 #include "link/command_ids.h"
 #include "link/sim/plausible_recording.h"
 #include "model/record_file.h"
+#include "support/scratch_dir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,8 @@ namespace {
 
 class RecordingFilesTest : public LinkFixture {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::path(::testing::TempDir()) / ("velmora-rf-" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    testing::ScratchDir scratch{"velmora-rf"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(RecordingFilesTest, OpenDecodesAndShowsTheRecordingWithoutTouchingTheKind) {

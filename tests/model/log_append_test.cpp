@@ -3,13 +3,14 @@
 // file is noticed.
 #include "model/log_append.h"
 
+#include "support/file_size_limit.h"
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmora {
@@ -22,40 +23,17 @@ std::string Text(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit low = old_;
-        low.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
+using testing::FileSizeLimit;
 
 class LogAppendTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-log-append-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     static int OpenForAppend(const std::string& path) {
         return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     }
 
-    fs::path dir_;
+    testing::ScratchDir scratch_{"velmora-log-append"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(LogAppendTest, AShortWriteIsCutBackAndTheNextLineStartsClean) {

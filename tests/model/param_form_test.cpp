@@ -1,5 +1,7 @@
 #include "model/param_form.h"
 
+#include "support/recording_messages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +14,7 @@ const char* const kC = "\u2103";
 const char* const kF = "\u2109";
 constexpr int kKind = 8;
 
-struct RecordingPort : MessagePort {
-    std::vector<std::pair<MessageKind, std::string>> shown;
-    void ShowMessage(MessageKind kind, const std::string& text) override {
-        shown.emplace_back(kind, text);
-    }
-};
+using RecordingPort = testing::RecordingMessages;
 
 std::vector<std::string> ValueColumn(const ParamForm& form) {
     std::vector<std::string> values;
@@ -69,7 +66,7 @@ TEST(ParamForm, ShowBlockTexts) {
         {param_offset::co2Limit, 2, 65535, kFormCo2Alarm, kValueColumn, "65535"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " value " << c.value);
+        SCOPED_TRACE(::testing::Message() << "offset " << c.offset << " value " << c.value);
         ParamBlock block;
         if (c.width == 1)
             block.setU8(c.offset, static_cast<uint8_t>(c.value));
@@ -287,13 +284,13 @@ TEST(ParamForm, TotalRecordsEditIsClampedToTheKindsLargestChoice) {
          {Case{8, "20000", "9144"}, Case{8, "0", "1"}, Case{8, "-3", "1"}, Case{8, "abc", "1"},
           Case{8, " 500x", "500"}, Case{3, "40000", "32512"}, Case{1, "21001", "21000"},
           Case{4, "20000", "12700"}, Case{5, "20000", "14224"}, Case{6, "20000", "20000"}}) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " " << c.typed);
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " " << c.typed);
         RecordingPort port;
         ParamForm form(c.kind);
         form.SetParamCell(kFormTotalRecords, kValueColumn, c.typed);
         form.OnCellEdited(kFormTotalRecords, kValueColumn, port);
         EXPECT_EQ(form.ParamCell(kFormTotalRecords, kValueColumn), c.shown);
-        EXPECT_TRUE(port.shown.empty());
+        EXPECT_TRUE(port.messages.empty());
     }
     EXPECT_EQ(TotalRecordsChoices(8).size(), 9u);
     EXPECT_EQ(TotalRecordsChoices(2).front(), 20);
@@ -331,7 +328,7 @@ TEST(ParamForm, TemperatureUnitChangeChecksTheAlarmsInTheNewUnit) {
         form.SetParamCell(kFormTemperatureUnit, kValueColumn, c.unit);
         form.OnCellEdited(kFormTemperatureUnit, kValueColumn, port);
         std::vector<std::string> texts;
-        for (const auto& [kind, text] : port.shown) {
+        for (const auto& [kind, text] : port.messages) {
             EXPECT_EQ(kind, MessageKind::Information);
             texts.push_back(text);
         }
@@ -357,7 +354,7 @@ TEST(ParamForm, EditsOfOtherCellsChangeNothing) {
     form.OnCellEdited(kFormTotalRecords, kLabelColumn, port);
     EXPECT_EQ(form.ParamCell(kFormRecordInterval, kValueColumn), "0");
     EXPECT_EQ(form.ParamCell(kFormTotalRecords, kValueColumn), "20000");
-    EXPECT_TRUE(port.shown.empty());
+    EXPECT_TRUE(port.messages.empty());
 }
 
 void SetStatusU16(StatusBlock& s, size_t offset, uint16_t v) {
@@ -447,7 +444,7 @@ TEST(ParamForm, WouldEraseRecordingOnlyWhenAnImmediateStartMeetsHeldRecords) {
         int erased;
     } cases[] = {{1, 300, 300}, {1, 0, 0}, {0, 300, 0}, {0, 0, 0}, {1, 65535, 65535}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.startMode) << " " << c.held);
+        SCOPED_TRACE(::testing::Message() << int(c.startMode) << " " << c.held);
         ParamBlock block = DefaultParamBlock();
         block.setU8(param_offset::startMode, c.startMode);
         StatusBlock status;

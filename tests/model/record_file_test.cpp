@@ -2,13 +2,13 @@
 
 #include "model/record_set.h"
 #include "recording_fixture.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace velmora {
@@ -19,15 +19,6 @@ using testing::PatternRecording;
 
 class RecordFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-record-file-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     static std::vector<uint8_t> Bytes(const std::string& path) {
@@ -40,7 +31,8 @@ protected:
                   static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path dir_;
+    testing::ScratchDir scratch_{"velmora-record-file"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(RecordFileTest, EveryKindRoundTripsAndDecodesTheSame) {
@@ -154,14 +146,12 @@ TEST_F(RecordFileTest, FailedSaveKeepsTheFileOnDisk) {
 
     // Writes beyond 4096 bytes fail (EFBIG) while the limit holds.
     auto replacement = PatternRecording(8, 3000);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const bool saved = WriteRecordFile(8, *replacement, path);
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool saved = true;
+    {
+        const testing::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        saved = WriteRecordFile(8, *replacement, path);
+    }
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(Bytes(path), before);

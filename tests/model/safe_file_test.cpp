@@ -2,6 +2,7 @@
 
 #include "model/record_file.h"
 #include "recording_fixture.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,6 @@ using testing::PatternRecording;
 
 class SafeFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmora-safe-file-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     static std::string Text(const std::string& path) {
@@ -64,7 +53,8 @@ protected:
         return writer.Commit();
     }
 
-    fs::path dir_;
+    testing::ScratchDir scratch_{"velmora-safe-file"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SafeFileTest, ALinkStaysAndItsTargetIsReplaced) {

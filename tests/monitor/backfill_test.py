@@ -4,8 +4,6 @@
 of each recording's series gives back the Record view's list sample by sample."""
 import json
 import os
-import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -16,16 +14,9 @@ import urllib.request
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import recording_rows as rr  # noqa: E402
-
-PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
-PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+from prometheus_server import PROMETHEUS, PROMTOOL, PrometheusServer  # noqa: E402
 
 
 class BackfillTest(unittest.TestCase):
@@ -51,35 +42,16 @@ class BackfillTest(unittest.TestCase):
         config = os.path.join(cls.tmp.name, "prometheus.yml")
         with open(config, "w") as f:
             f.write("global:\n  scrape_interval: 1m\n")
-        cls.api = "http://127.0.0.1:%d" % free_port()
-        cls.log = open(os.path.join(cls.tmp.name, "prometheus.log"), "w")
         # A lookback of 1 s: a range query at a row's time finds that row's sample or nothing.
-        cls.prometheus = subprocess.Popen(
-            [PROMETHEUS, "--config.file=" + config, "--storage.tsdb.path=" + cls.blocks,
-             "--storage.tsdb.retention.time=100y", "--query.lookback-delta=1s",
-             "--web.listen-address=" + cls.api[len("http://"):]],
-            stdout=subprocess.DEVNULL, stderr=cls.log)
-        deadline = time.time() + 60
-        while True:
-            try:
-                with urllib.request.urlopen(cls.api + "/-/ready", timeout=5) as r:
-                    if r.status == 200:
-                        break
-            except OSError:
-                pass
-            if time.time() > deadline or cls.prometheus.poll() is not None:
-                raise AssertionError("Prometheus did not become ready")
-            time.sleep(0.3)
+        cls.prometheus = PrometheusServer(
+            cls.tmp.name, config, storage=cls.blocks,
+            flags=["--storage.tsdb.retention.time=100y", "--query.lookback-delta=1s"])
+        cls.api = cls.prometheus.api
+        cls.prometheus.wait_ready()
 
     @classmethod
     def tearDownClass(cls):
-        cls.prometheus.terminate()
-        try:
-            cls.prometheus.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            cls.prometheus.kill()
-            cls.prometheus.wait()
-        cls.log.close()
+        cls.prometheus.stop()
         cls.tmp.cleanup()
 
     def range_query(self, expr, start, end):

@@ -5,22 +5,16 @@ import base64
 import json
 import os
 import shutil
-import socket
 import subprocess
-import time
 import urllib.error
 import urllib.parse
 import urllib.request
 
+from loopback import free_port, stop_server, wait_for_http
+
 INFLUXD = shutil.which("influxd") or "/usr/bin/influxd"
 ADMIN = "admin"
 ADMIN_PASSWORD = "adm1n secret"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 CONFIG = """reporting-disabled = true
@@ -58,18 +52,9 @@ class InfluxServer:
         self.log = open(os.path.join(folder, "influxd.log"), "w")
         self.proc = subprocess.Popen([INFLUXD, "-config", config], stdout=self.log,
                                      stderr=subprocess.STDOUT)
-        deadline = time.time() + 60
-        while True:
-            try:
-                with urllib.request.urlopen(self.url + "/ping", timeout=5) as r:
-                    if r.status == 204:
-                        break
-            except OSError:
-                pass
-            if time.time() > deadline or self.proc.poll() is not None:
-                self.stop()
-                raise AssertionError("influxd did not start")
-            time.sleep(0.2)
+        if not wait_for_http(self.url + "/ping", 204, self.proc, pause=0.2):
+            self.stop()
+            raise AssertionError("influxd did not start")
         # The first user may be created without credentials.
         self.query("CREATE USER %s WITH PASSWORD '%s' WITH ALL PRIVILEGES"
                    % (ADMIN, ADMIN_PASSWORD), auth=False)
@@ -112,11 +97,5 @@ class InfluxServer:
         return out
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop_server(self.proc)
         self.log.close()

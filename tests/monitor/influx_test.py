@@ -15,8 +15,10 @@ import unittest
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import recording_rows as rr  # noqa: E402
-from influx_server import ADMIN, ADMIN_PASSWORD, InfluxServer, free_port  # noqa: E402
+from influx_server import ADMIN, ADMIN_PASSWORD, InfluxServer  # noqa: E402
+from loopback import free_port  # noqa: E402
 from monitor_process import Monitor  # noqa: E402
 
 # Log column, InfluxDB field and the field's value in the log's unit.

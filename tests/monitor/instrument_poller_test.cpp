@@ -4,6 +4,7 @@
 
 #include "link/report_ids.h"
 #include "model/param_block.h"
+#include "support/scratch_dir.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -168,9 +169,9 @@ TEST_F(PollerTest, AStatusCodeLeavesTheQuantitiesAbsentAndAlarmsFollowTheLimits)
 }
 
 TEST_F(PollerTest, AnInstrumentHeldByAnotherProgramIsToldOnceAndTakenUpWhenFree) {
-    const std::string dir = ::testing::TempDir() + "poller-locks";
-    std::filesystem::create_directories(dir);
-    setenv("VELMORA_LOCK_DIR", dir.c_str(), 1);
+    // The folder stays for the process, as the variable does.
+    static const testing::ScratchDir locks("velmora-poller-locks");
+    setenv("VELMORA_LOCK_DIR", locks.path().string().c_str(), 1);
     AttachNumbered(2);
     HidLink other(api, clock);
     other.selectedIndex = 1;

@@ -14,7 +14,7 @@ import time
 import unittest
 import urllib.error
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from monitor_process import Monitor, sample  # noqa: E402
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"

@@ -17,7 +17,8 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from loopback import free_port  # noqa: E402
 from monitor_process import Monitor  # noqa: E402
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
@@ -25,12 +26,6 @@ MOSQUITTO = shutil.which("mosquitto") or "/usr/sbin/mosquitto"
 SUB = shutil.which("mosquitto_sub") or "/usr/bin/mosquitto_sub"
 PUB = shutil.which("mosquitto_pub") or "/usr/bin/mosquitto_pub"
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class MonitorMqttTest(unittest.TestCase):

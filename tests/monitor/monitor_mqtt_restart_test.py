@@ -19,16 +19,13 @@ import threading
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from loopback import free_port  # noqa: E402
+
 CLI, MOSQUITTO, MOSQUITTO_SUB = sys.argv[1:4]
 del sys.argv[1:4]
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
 QUANTITIES = ["temperature", "humidity", "dew_point", "records"]
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def wait_until(check, timeout=30, what="condition"):

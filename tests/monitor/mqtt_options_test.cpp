@@ -1,6 +1,7 @@
 // The broker address, the password file and the option checks.
 #include "monitor/mqtt_options.h"
-#include "report/scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

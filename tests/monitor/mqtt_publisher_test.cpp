@@ -5,7 +5,8 @@
 #include "monitor/mqtt_publisher.h"
 #include "mosquitto_broker.h"
 #include "publisher_fixture.h"
-#include "report/scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,7 +6,6 @@ stale, see it come back under the same series after the re-plug, and keep one un
 when it is re-plugged into another port. promtool checks the page the monitor serves."""
 import json
 import os
-import shutil
 import signal
 import socket
 import subprocess
@@ -18,19 +17,12 @@ import unittest
 import urllib.parse
 import urllib.request
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from monitor_process import Monitor  # noqa: E402
+from prometheus_server import PROMETHEUS, PROMTOOL, PrometheusServer  # noqa: E402
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
-PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
-PROMTOOL = shutil.which("promtool") or "/usr/bin/promtool"
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class PrometheusTest(unittest.TestCase):
@@ -47,23 +39,12 @@ class PrometheusTest(unittest.TestCase):
             f.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
                     "scrape_configs:\n  - job_name: velmora\n    static_configs:\n"
                     "      - targets: ['127.0.0.1:%d']\n" % port)
-        self.api = "http://127.0.0.1:%d" % free_port()
-        self.prometheusLog = open(os.path.join(self.tmp.name, "prometheus.log"), "w")
-        self.prometheus = subprocess.Popen(
-            [PROMETHEUS, "--config.file=" + config,
-             "--storage.tsdb.path=" + os.path.join(self.tmp.name, "data"),
-             "--web.listen-address=" + self.api[len("http://"):],
-             "--query.lookback-delta=3s"],
-            stdout=subprocess.DEVNULL, stderr=self.prometheusLog)
+        self.prometheus = PrometheusServer(self.tmp.name, config,
+                                           flags=["--query.lookback-delta=3s"])
+        self.api = self.prometheus.api
 
     def tearDown(self):
-        self.prometheus.terminate()
-        try:
-            self.prometheus.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.prometheus.kill()
-            self.prometheus.wait()
-        self.prometheusLog.close()
+        self.prometheus.stop()
         self.assertEqual(self.monitor.stop(signal.SIGTERM), 0)
         self.tmp.cleanup()
 

@@ -3,16 +3,16 @@
 #include "monitor/reading_log_file.h"
 
 #include "model/reading_log.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,24 +26,7 @@ std::string Contents(const std::string& path) {
     return s.str();
 }
 
-// Writes beyond `bytes` fail (EFBIG) while it lives; a write across the limit stops short, as
-// on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit low = old_;
-        low.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    bool ok_ = false;
-};
+using testing::FileSizeLimit;
 
 InstrumentSnapshot Snapshot(int64_t time, bool up) {
     InstrumentSnapshot s;
@@ -59,10 +42,10 @@ InstrumentSnapshot Snapshot(int64_t time, bool up) {
 }
 
 TEST(ReadingLogFile, AppendsLinesInTheSharedFormatWithOneHeader) {
+    const testing::ScratchDir dir("velmora-monitor-log");
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    const std::string path = ::testing::TempDir() + "monitor-log.csv";
-    std::filesystem::remove(path);
+    const std::string path = dir.File("monitor-log.csv");
     const std::string header = ReadingLogHeader(LogUnits{}) + "\n";
     const auto line = [](const InstrumentSnapshot& s) {
         return ReadingLogLine(*s.last, s.id.serial, LogUnits{}) + "\n";
@@ -97,20 +80,21 @@ TEST(ReadingLogFile, AppendsLinesInTheSharedFormatWithOneHeader) {
 }
 
 TEST(ReadingLogFile, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
+    const testing::ScratchDir dir("velmora-monitor-log");
     ReadingLogFile log;
     std::string error;
     EXPECT_FALSE(log.Open("/nonexistent-folder/log.csv", error));
     EXPECT_EQ(error, "cannot open the log /nonexistent-folder/log.csv: No such file or directory");
     EXPECT_FALSE(log.isOpen());
-    EXPECT_FALSE(log.Open(::testing::TempDir(), error)); // a folder
+    EXPECT_FALSE(log.Open(dir.path().string(), error)); // a folder
     EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
 }
 
 // A full disk: the line that did not fit is cut back out, the log keeps only whole lines, the
 // failure says that readings are lost, and the next line after room comes back starts clean.
 TEST(ReadingLogFile, AShortWriteIsCutBackAndSaysReadingsAreLost) {
-    const std::string path = ::testing::TempDir() + "monitor-full.csv";
-    std::filesystem::remove(path);
+    const testing::ScratchDir dir("velmora-monitor-log");
+    const std::string path = dir.File("monitor-full.csv");
     const auto line = [](const InstrumentSnapshot& s) {
         return ReadingLogLine(*s.last, s.id.serial, LogUnits{}) + "\n";
     };
@@ -139,10 +123,9 @@ TEST(ReadingLogFile, AShortWriteIsCutBackAndSaysReadingsAreLost) {
 // path before the next line, and the monitor says so; it never writes on into a file nobody
 // sees.
 TEST(ReadingLogFile, ALogRotatedRemovedOrReplacedIsOpenedAgain) {
-    const std::string path = ::testing::TempDir() + "monitor-rotated.csv";
+    const testing::ScratchDir dir("velmora-monitor-log");
+    const std::string path = dir.File("monitor-rotated.csv");
     const std::string rotated = path + ".1";
-    std::filesystem::remove(path);
-    std::filesystem::remove(rotated);
     const auto line = [](const InstrumentSnapshot& s) {
         return ReadingLogLine(*s.last, s.id.serial, LogUnits{}) + "\n";
     };
@@ -173,8 +156,7 @@ TEST(ReadingLogFile, ALogRotatedRemovedOrReplacedIsOpenedAgain) {
               header + line(Snapshot(1765781000, true)) + line(Snapshot(1765781030, true)));
 
     // A path that cannot be opened again fails each write, and works once it is mended.
-    const std::string folder = ::testing::TempDir() + "monitor-rotated-folder";
-    std::filesystem::remove_all(folder);
+    const std::string folder = dir.File("monitor-rotated-folder");
     std::filesystem::create_directories(folder);
     ReadingLogFile inFolder;
     ASSERT_TRUE(inFolder.Open(folder + "/log.csv", error));
@@ -191,8 +173,8 @@ TEST(ReadingLogFile, ALogRotatedRemovedOrReplacedIsOpenedAgain) {
 
 // A FIFO would hold the monitor before it starts: it is refused at once, with the reason.
 TEST(ReadingLogFile, AFifoIsRefused) {
-    const std::string fifo = ::testing::TempDir() + "monitor-log.fifo";
-    std::filesystem::remove(fifo);
+    const testing::ScratchDir dir("velmora-monitor-log");
+    const std::string fifo = dir.File("monitor-log.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ReadingLogFile log;
     std::string error;

@@ -10,8 +10,8 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cli"))
-from info_test import SIZE, record_file  # noqa: E402  (record files of every kind)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from record_files import SIZE, record_file  # noqa: E402  (record files of every kind)
 
 TZ = "Europe/Berlin"
 KINDS = range(1, 9)

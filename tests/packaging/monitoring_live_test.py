@@ -10,10 +10,7 @@ import datetime
 import json
 import os
 import re
-import shutil
 import signal
-import socket
-import subprocess
 import sys
 import tempfile
 import time
@@ -25,22 +22,16 @@ import yaml
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
-sys.path.insert(0, os.path.join(SOURCE, "tests", "monitor"))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 from monitor_process import Monitor  # noqa: E402
+from prometheus_server import PROMETHEUS, PrometheusServer  # noqa: E402
 
 CLI = sys.argv.pop(1) if len(sys.argv) > 1 else "velmora-cli"
-PROMETHEUS = shutil.which("prometheus") or "/usr/bin/prometheus"
 RULES = os.path.join(SOURCE, "packaging", "monitoring", "velmora-alerts.yml")
 DASHBOARD = os.path.join(SOURCE, "packaging", "monitoring", "velmora-dashboard.json")
 SERIALS = ["ZQ40012345", "ZQ40012346", "ZQ40012347"]
 # The label that tells the alerts of the short copy of the rules from the shipped ones'.
 COPY_LABEL = "velmora_rules"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 def write_short_copy(path):
@@ -84,23 +75,12 @@ class LiveMonitoringTest(unittest.TestCase):
                 "scrape_configs": [{"job_name": "velmora",
                                     "static_configs": [{"targets": ["127.0.0.1:%d" % port]}]}],
             }, f)
-        cls.api = "http://127.0.0.1:%d" % free_port()
-        cls.prometheusLog = open(os.path.join(cls.tmp.name, "prometheus.log"), "w")
-        cls.prometheus = subprocess.Popen(
-            [PROMETHEUS, "--config.file=" + config,
-             "--storage.tsdb.path=" + os.path.join(cls.tmp.name, "data"),
-             "--web.listen-address=" + cls.api[len("http://"):]],
-            stdout=subprocess.DEVNULL, stderr=cls.prometheusLog)
+        cls.prometheus = PrometheusServer(cls.tmp.name, config)
+        cls.api = cls.prometheus.api
 
     @classmethod
     def tearDownClass(cls):
-        cls.prometheus.terminate()
-        try:
-            cls.prometheus.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            cls.prometheus.kill()
-            cls.prometheus.wait()
-        cls.prometheusLog.close()
+        cls.prometheus.stop()
         status = cls.monitor.stop(signal.SIGTERM)
         cls.tmp.cleanup()
         assert status == 0, "the monitor ended with status %r" % status

@@ -4,18 +4,19 @@
 #include "cli/rows_run.h"
 #include "model/recording_fixture.h"
 #include "report/record_table.h"
-#include "scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/run_cli.h"
+#include "support/scratch_dir.h"
 #include "workbook_reader.h"
 
 #include "model/record_file.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <ctime>
 #include <optional>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -162,14 +163,12 @@ TEST_F(ExportCommandTest, AFailedExportSaysWhy) {
     }
 
     // A full disk (a file-size limit here) says what the system said.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const int status = Run(recordFile, dir.File("full.txt"), {});
-    setrlimit(RLIMIT_FSIZE, &old);
+    int status = 0;
+    {
+        const testing::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.ok());
+        status = Run(recordFile, dir.File("full.txt"), {});
+    }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err.str(), "File:" + dir.File("full.txt") +
                              "\nExport Failed!\nvelmora-cli export: File too large\n");
@@ -236,18 +235,10 @@ TEST_F(ExportCommandTest, FormatOptionChoosesTheKind) {
 
 TEST_F(ExportCommandTest, ToolTakesTheRangeOptionsOfRows) {
     const std::string path = dir.File("tool.xls");
-    const std::string command = std::string(VELMORA_CLI_PATH) + " export '" + recordFile + "' '" +
-                                path + "' --days 1 --now '" + *lastDay.now + "'";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    char buf[256];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-        printed.append(buf, n);
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-    EXPECT_EQ(printed, "File:" + path + "\nSuccessfully Exported.\n");
+    const testing::CliRun run = testing::RunCli("export '" + recordFile + "' '" + path +
+                                                "' --days 1 --now '" + *lastDay.now + "'");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "File:" + path + "\nSuccessfully Exported.\n");
     ExpectLastDay(path);
 }
 

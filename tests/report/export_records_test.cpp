@@ -2,7 +2,9 @@
 // the file for a range, and the workbook read back by an independent reader.
 #include "model/recording_fixture.h"
 #include "report/export_records.h"
-#include "scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/recording_messages.h"
+#include "support/scratch_dir.h"
 #include "workbook_reader.h"
 
 #include "model/param_text.h"
@@ -53,14 +55,6 @@ public:
     std::optional<ExportFormat> ChosenFormat() const override { return format; }
 };
 
-class RecordedMessages : public MessagePort {
-public:
-    std::vector<std::pair<MessageKind, std::string>> shown;
-    void ShowMessage(MessageKind kind, const std::string& text) override {
-        shown.emplace_back(kind, text);
-    }
-};
-
 class ExportRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -70,7 +64,7 @@ protected:
     }
     ExportOutcome Export(const std::string& chosen) {
         dialog.answer = chosen;
-        return ExportRecords(request, exportPath, dialog, messages);
+        return ExportRecords(request, exportPath, dialog, ui);
     }
 
     ScratchDir dir;
@@ -79,7 +73,7 @@ protected:
     ExportRequest request;
     std::string exportPath;
     ScriptedDialog dialog;
-    RecordedMessages messages;
+    testing::RecordingMessages ui;
 };
 
 // The first bytes of each format: compound document, zip package, UTF-16 byte order mark.
@@ -105,18 +99,18 @@ TEST_F(ExportRecordsTest, FormatFollowsTheName) {
         {".xls", ExportOutcome::NoFormat, ""},
     };
     for (const Case& c : cases) {
-        messages.shown.clear();
+        ui.messages.clear();
         const std::string path = dir.File(c.name);
         EXPECT_EQ(Export(path), c.outcome) << c.name;
         if (c.magic.empty()) {
             EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
-            EXPECT_TRUE(messages.shown.empty()) << c.name;
+            EXPECT_TRUE(ui.messages.empty()) << c.name;
             continue;
         }
         EXPECT_EQ(ReadBytes(path).substr(0, c.magic.size()), c.magic) << c.name;
-        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
-        EXPECT_EQ(messages.shown[0].first, MessageKind::Information);
-        EXPECT_EQ(messages.shown[0].second, "File:" + path + "\nSuccessfully Exported.");
+        ASSERT_EQ(ui.messages.size(), 1u) << c.name;
+        EXPECT_EQ(ui.messages[0].first, MessageKind::Information);
+        EXPECT_EQ(ui.messages[0].second, "File:" + path + "\nSuccessfully Exported.");
     }
     // A folder with a "." does not lend one to a name without it.
     std::filesystem::create_directory(dir.File("d.ir"));
@@ -126,10 +120,10 @@ TEST_F(ExportRecordsTest, FormatFollowsTheName) {
 
 TEST_F(ExportRecordsTest, ProposesTrimsAndRemembersThePath) {
     dialog.answer.reset();
-    EXPECT_EQ(ExportRecords(request, exportPath, dialog, messages), ExportOutcome::Cancelled);
+    EXPECT_EQ(ExportRecords(request, exportPath, dialog, ui), ExportOutcome::Cancelled);
     ASSERT_EQ(dialog.proposed.size(), 1u);
     EXPECT_EQ(dialog.proposed[0], dir.File("REC") + "/Cold room.2026.xls");
-    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(ui.messages.empty());
 
     const std::string path = dir.File("trimmed.txt");
     EXPECT_EQ(Export("  " + path + " \t"), ExportOutcome::Exported);
@@ -141,21 +135,21 @@ TEST_F(ExportRecordsTest, ProposesTrimsAndRemembersThePath) {
     ExportRequest notLoaded = request;
     notLoaded.recordingLoaded = false;
     const size_t asked = dialog.proposed.size();
-    EXPECT_EQ(ExportRecords(notLoaded, exportPath, dialog, messages), ExportOutcome::Disabled);
+    EXPECT_EQ(ExportRecords(notLoaded, exportPath, dialog, ui), ExportOutcome::Disabled);
     EXPECT_EQ(dialog.proposed.size(), asked);
 }
 
 TEST_F(ExportRecordsTest, FailureWarnsAndKeepsTheEarlierFile) {
     for (const char* name : {"kept.xls", "kept.xlsx", "kept.txt"}) {
-        messages.shown.clear();
+        ui.messages.clear();
         // A folder where the file would go cannot be replaced; a file beside it stays.
         const std::string path = dir.File(std::string("sub-") + name);
         std::filesystem::create_directory(path);
         EXPECT_EQ(Export(path), ExportOutcome::Failed) << name;
         EXPECT_TRUE(std::filesystem::is_directory(path));
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].first, MessageKind::Warning);
-        EXPECT_EQ(messages.shown[0].second, "File:" + path + "\nExport Failed!");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].first, MessageKind::Warning);
+        EXPECT_EQ(ui.messages[0].second, "File:" + path + "\nExport Failed!");
     }
     // A recording of a kind without columns cannot make a table.
     RecordSet none = recording;
@@ -175,11 +169,11 @@ TEST_F(ExportRecordsTest, NeverOverTheRecordFileAndTheDialogsFormatWins) {
     WriteBytes(request.recordPath, "recording");
     ASSERT_EQ(symlink(request.recordPath.c_str(), dir.File("link.txt").c_str()), 0);
     for (const std::string& chosen : {request.recordPath, dir.File("link.txt")}) {
-        messages.shown.clear();
+        ui.messages.clear();
         EXPECT_EQ(Export(chosen), ExportOutcome::Failed) << chosen;
         EXPECT_EQ(ReadBytes(request.recordPath), "recording");
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.shown[0].second, "File:" + chosen + "\nExport Failed!");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].second, "File:" + chosen + "\nExport Failed!");
     }
     dialog.format = ExportFormat::Csv;
     EXPECT_EQ(Export(dir.File("list.xls")), ExportOutcome::Exported);

@@ -3,7 +3,8 @@
 // written (a file-size limit during the temporary writes of libxlsxwriter).
 #include "report/export_records.h"
 #include "report/xlsx_workbook.h"
-#include "scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,8 @@
 #include "report/list_text.h"
 #include "report/xls_workbook.h"
 #include "report/xlsx_workbook.h"
-#include "scratch_dir.h"
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
 #include "workbook_reader.h"
 
 #include <gtest/gtest.h>

@@ -2,16 +2,17 @@
 // back out of the file, and a log removed or replaced under the program is opened again.
 #include "report/live_log_file.h"
 
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace velmora::report {
@@ -33,23 +34,16 @@ LiveReading Reading(int64_t t, double temp) {
     return r;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::ReadBytes;
 
 class LiveLogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir =
-        fs::path(::testing::TempDir()) / ("velmora-live-log-" + std::to_string(getpid()));
+    testing::ScratchDir scratch{"velmora-live-log"};
+    const fs::path dir = scratch.path();
 };
 
 // A full disk (a file-size limit here): the line that did not fit is taken back out, so the log
@@ -60,20 +54,18 @@ TEST_F(LiveLogFileTest, LogFileCutsAShortWriteBack) {
     LiveLogFile log;
     ASSERT_EQ(log.Open(path.string(), celsius), LiveLogStatus::Ok);
     ASSERT_EQ(log.Append(Reading(kT0, 20.0), "7"), LiveLogStatus::Ok);
-    const std::string whole = ReadFile(path);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit low = old;
-    low.rlim_cur = whole.size() + 10; // 10 bytes of the next line fit
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
-    const LiveLogStatus full = log.Append(Reading(kT0 + 1, 20.5), "7");
-    setrlimit(RLIMIT_FSIZE, &old);
+    const std::string whole = ReadBytes(path);
+    LiveLogStatus full = LiveLogStatus::Ok;
+    {
+        const testing::FileSizeLimit limit(whole.size() + 10); // 10 bytes of the next line fit
+        ASSERT_TRUE(limit.ok());
+        full = log.Append(Reading(kT0 + 1, 20.5), "7");
+    }
     EXPECT_EQ(full, LiveLogStatus::WriteFailed);
     EXPECT_EQ(log.lastErrorText(), "File too large");
-    EXPECT_EQ(ReadFile(path), whole);
+    EXPECT_EQ(ReadBytes(path), whole);
     ASSERT_EQ(log.Append(Reading(kT0 + 2, 21.0), "7"), LiveLogStatus::Ok);
-    EXPECT_EQ(ReadFile(path), whole + ReadingLogLine(Reading(kT0 + 2, 21.0), "7", celsius) + "\n");
+    EXPECT_EQ(ReadBytes(path), whole + ReadingLogLine(Reading(kT0 + 2, 21.0), "7", celsius) + "\n");
 }
 
 // A log removed or replaced under the program is opened again at its path before the next
@@ -97,7 +89,7 @@ TEST_F(LiveLogFileTest, LogFileRemovedOrReplacedIsOpenedAgain) {
 
     fs::remove(path);
     EXPECT_EQ(log.Append(Reading(kT0 + 1, 20.0), "7"), LiveLogStatus::Reopened);
-    EXPECT_EQ(ReadFile(path), ReadingLogHeader(fahrenheit) + "\n" + line(kT0 + 1, fahrenheit));
+    EXPECT_EQ(ReadBytes(path), ReadingLogHeader(fahrenheit) + "\n" + line(kT0 + 1, fahrenheit));
     EXPECT_TRUE(log.IsFileAt(path.string()));
     EXPECT_EQ(log.Append(Reading(kT0 + 2, 20.0), "7"), LiveLogStatus::Ok);
 
@@ -106,14 +98,14 @@ TEST_F(LiveLogFileTest, LogFileRemovedOrReplacedIsOpenedAgain) {
     std::ofstream(other) << ReadingLogHeader(celsius) << "\n";
     fs::rename(other, path);
     EXPECT_EQ(log.Append(Reading(kT0 + 3, 20.0), "7"), LiveLogStatus::Reopened);
-    EXPECT_EQ(ReadFile(path), ReadingLogHeader(celsius) + "\n" + line(kT0 + 3, celsius));
+    EXPECT_EQ(ReadBytes(path), ReadingLogHeader(celsius) + "\n" + line(kT0 + 3, celsius));
 
     // Replaced by a file that is no log: left alone, and the log stops.
     std::ofstream(other) << "shopping list\n";
     fs::rename(other, path);
     EXPECT_EQ(log.Append(Reading(kT0 + 4, 20.0), "7"), LiveLogStatus::NotALog);
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(ReadFile(path), "shopping list\n");
+    EXPECT_EQ(ReadBytes(path), "shopping list\n");
 }
 
 } // namespace

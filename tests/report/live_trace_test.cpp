@@ -4,15 +4,15 @@
 #include "report/live_log_file.h"
 #include "report/live_trace.h"
 
+#include "support/file_bytes.h"
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace velmora::report {
 namespace {
@@ -37,22 +37,16 @@ size_t Index(LiveChannel c) {
     return static_cast<size_t>(c);
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::ReadBytes;
 
 class LiveTraceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
-        fs::create_directories(dir);
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir = fs::path(::testing::TempDir()) / ("velmora-live-" + std::to_string(getpid()));
+    testing::ScratchDir scratch{"velmora-live"};
+    const fs::path dir = scratch.path();
 };
 
 // Each step appends a reading (gap false) or marks a gap at a time; the trace keeps the
@@ -326,7 +320,7 @@ TEST_F(LiveTraceTest, CsvHoldsEveryReadingAndSavesSafely) {
     const fs::path target = dir / "live.csv";
     std::ofstream(target) << "old";
     EXPECT_EQ(SaveLiveTrace(trace, units, target.string()), SafeFileStatus::Ok);
-    EXPECT_EQ(ReadFile(target), csv);
+    EXPECT_EQ(ReadBytes(target), csv);
     EXPECT_EQ(SaveLiveTrace(trace, units, (dir / "missing" / "x.csv").string()),
               SafeFileStatus::CreateFailed);
     EXPECT_EQ(SaveLiveTrace(trace, units, dir.string()), SafeFileStatus::NotRegularFile);
@@ -342,8 +336,8 @@ TEST_F(LiveTraceTest, LogFileAppendsInItsOwnUnits) {
         ASSERT_EQ(log.Open(path.string(), celsius), LiveLogStatus::Ok);
         ASSERT_EQ(log.Append(Reading(kT0, 20.0), "7"), LiveLogStatus::Ok);
         // Each line is in the file at once, without closing it.
-        EXPECT_EQ(ReadFile(path), ReadingLogHeader(celsius) + "\n" +
-                                      ReadingLogLine(Reading(kT0, 20.0), "7", celsius) + "\n");
+        EXPECT_EQ(ReadBytes(path), ReadingLogHeader(celsius) + "\n" +
+                                       ReadingLogLine(Reading(kT0, 20.0), "7", celsius) + "\n");
     }
     // A line cut short by a stop, then the log opened again with other displayed units: the
     // file keeps its own units and the next line starts on its own.
@@ -352,7 +346,7 @@ TEST_F(LiveTraceTest, LogFileAppendsInItsOwnUnits) {
     ASSERT_EQ(log.Open(path.string(), fahrenheit), LiveLogStatus::Ok);
     EXPECT_FALSE(log.units().fahrenheit);
     ASSERT_EQ(log.Append(Reading(kT0 + 2, 21.0), "7"), LiveLogStatus::Ok);
-    const std::string text = ReadFile(path);
+    const std::string text = ReadBytes(path);
     EXPECT_NE(text.find(",2\n" + ReadingLogLine(Reading(kT0 + 2, 21.0), "7", celsius) + "\n"),
               std::string::npos)
         << text;
@@ -361,7 +355,7 @@ TEST_F(LiveTraceTest, LogFileAppendsInItsOwnUnits) {
     std::ofstream(other) << "shopping list\n";
     EXPECT_EQ(log.Open(other.string(), celsius), LiveLogStatus::NotALog);
     EXPECT_FALSE(log.isOpen());
-    EXPECT_EQ(ReadFile(other), "shopping list\n");
+    EXPECT_EQ(ReadBytes(other), "shopping list\n");
     EXPECT_EQ(log.Open(dir.string(), celsius), LiveLogStatus::NotRegularFile);
     EXPECT_EQ(log.Open((dir / "no" / "log.csv").string(), celsius), LiveLogStatus::OpenFailed);
 }

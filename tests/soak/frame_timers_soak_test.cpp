@@ -3,7 +3,8 @@
 // plugged back every few minutes, a download every hour, and faults injected into polls and
 // downloads. The link's state must stay consistent, no file descriptor may be left open, and
 // every failure the operator is told about must be told exactly once.
-#include "recording_ports.h"
+#include "support/recording_ports.h"
+#include "support/scratch_dir.h"
 
 #include "link/command_ids.h"
 #include "link/instrument_link.h"
@@ -17,8 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-
-#include <unistd.h>
 
 namespace velmora::test {
 namespace {
@@ -101,7 +100,6 @@ DownloadFault FaultOfHour(int64_t hour) {
 class FrameTimersSoak : public ::testing::Test {
 protected:
     void SetUp() override {
-        fs::create_directories(dir);
         clock.KeepSleeps(false);
         slot = api.Attach(
             sim::InstrumentConfig{.storedRecords = kStoredRecords, .keepReports = false});
@@ -110,7 +108,6 @@ protected:
         frame.EnAutoReadParam = true;
         frame.ReadParamInterval = 1;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Hands the frame the device events, as the platform's notifications would.
     void DeliverEvents() {
@@ -155,7 +152,8 @@ protected:
                                            std::pair<MessageKind, std::string>(kind, text)));
     }
 
-    fs::path dir = fs::path(::testing::TempDir()) / ("velmora-soak-" + std::to_string(::getpid()));
+    testing::ScratchDir scratch{"velmora-soak"};
+    const fs::path dir = scratch.path();
     ManualLinkClock clock{1'000'000};
     sim::SimulatedDeviceApi api{clock};
     int slot = 0;

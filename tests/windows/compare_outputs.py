@@ -18,12 +18,10 @@ import urllib.request
 LINUX_CLI, WINDOWS_CLI = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "cli"))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, os.path.join(HERE, "..", "report"))
-saved, sys.argv = sys.argv, sys.argv[:1]
-from info_test import record_file  # noqa: E402  (the record files of the `info` tests)
+from record_files import record_file  # noqa: E402  (the record files of the `info` tests)
 from read_workbook import read_xls, read_xlsx  # noqa: E402
-sys.argv = saved
 
 ENV = dict(os.environ, TZ="Europe/Berlin", WINEDEBUG="-all")
 KINDS = range(1, 9)

@@ -25,13 +25,6 @@ inline int unsetenv(const char* name) {
     return _putenv_s(name, "");
 }
 
-// A fresh folder from a pattern ending in XXXXXX.
-inline char* mkdtemp(char* pattern) {
-    if (_mktemp_s(pattern, std::strlen(pattern) + 1) != 0)
-        return nullptr;
-    return _mkdir(pattern) == 0 ? pattern : nullptr;
-}
-
 // Symbolic links need a privilege that a test's account lacks on Windows: the call fails, and
 // the tests that make one are left out of the Windows run.
 inline int symlink(const char*, const char*) {

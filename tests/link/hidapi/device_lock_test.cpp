@@ -3,9 +3,11 @@
 // process or in another one, is refused until the first lets go.
 #include "link/hidapi/hidapi_device_api.h"
 
-#include "../recording_ports.h"
 #include "fake_hidapi.h"
+#include "fake_instrument.h"
 #include "fake_sysfs.h"
+
+#include "support/recording_ports.h"
 
 #include "link/device_lock.h"
 #include "link/instrument_link.h"
@@ -22,15 +24,7 @@ namespace {
 
 class DeviceLockTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fake_hidapi::Reset();
-        fake_hidapi::Fake().devices.push_back(
-            {"/dev/hidraw0", kInstrumentVendorId, kInstrumentProductId, L"ZELQ4M Meter", false});
-        sysfs.AddHidraw(
-            "hidraw0",
-            UsbHidrawDevpath("1-1", 0, kInstrumentVendorId, kInstrumentProductId, 1, "hidraw0"),
-            std::nullopt);
-    }
+    void SetUp() override { AttachOneFakeInstrument(sysfs, std::nullopt); }
     void TearDown() override { fake_hidapi::Reset(); }
 
     FakeSysfs sysfs;

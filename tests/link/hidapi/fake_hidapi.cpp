@@ -1,5 +1,7 @@
 #include "fake_hidapi.h"
 
+#include "support/scratch_dir.h"
+
 #include <hidapi.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 struct hid_device_ {
     std::string path;
@@ -25,13 +25,8 @@ void Reset() {
     Fake() = State{};
     // The fake devices belong to this process alone: their instrument locks live in a folder
     // of its own, so that test processes running side by side never refuse each other.
-    struct LockFolder {
-        std::string dir = "/tmp/velmora-fake-locks-" + std::to_string(getpid());
-        LockFolder() { mkdir(dir.c_str(), 0700); }
-        ~LockFolder() { rmdir(dir.c_str()); } // empty: a lock's file goes with its release
-    };
-    static const LockFolder locks;
-    setenv("VELMORA_LOCK_DIR", locks.dir.c_str(), 1);
+    static const velmora::testing::ScratchDir locks("velmora-fake-locks");
+    setenv("VELMORA_LOCK_DIR", locks.path().c_str(), 1);
 }
 
 } // namespace fake_hidapi

@@ -2,23 +2,12 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
-FakeSysfs::FakeSysfs() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "velmora-sysfs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        return; // root() stays empty; the fixture checks it
-    root_ = pattern;
-    std::filesystem::create_directories(root_ / "class" / "hidraw");
-}
-
-FakeSysfs::~FakeSysfs() {
+FakeSysfs::FakeSysfs() : root_(dir_.path()) {
     if (root_.empty())
-        return;
-    std::error_code error;
-    std::filesystem::remove_all(root_, error);
+        return; // the fixture checks it
+    std::filesystem::create_directories(root_ / "class" / "hidraw");
 }
 
 void FakeSysfs::AddHidraw(const std::string& node, const std::string& devpath,

@@ -1,5 +1,7 @@
 #pragma once
 // A temporary folder laid out like the parts of sysfs that the hidraw backend reads.
+#include "support/scratch_dir.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,9 +10,8 @@
 
 class FakeSysfs {
 public:
-    // Creates the folder; root() is empty when that failed.
+    // Creates the folder; root() is empty when that failed. It goes with the object.
     FakeSysfs();
-    ~FakeSysfs();
     FakeSysfs(const FakeSysfs&) = delete;
     FakeSysfs& operator=(const FakeSysfs&) = delete;
 
@@ -22,6 +23,7 @@ public:
                    const std::optional<std::vector<uint8_t>>& descriptor);
 
 private:
+    velmora::testing::ScratchDir dir_{"velmora-sysfs"};
     std::filesystem::path root_;
 };
 

@@ -4,6 +4,8 @@
 #include "fake_hidapi.h"
 #include "fake_sysfs.h"
 
+#include "support/hid_descriptors.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,16 +18,7 @@ namespace {
 
 constexpr uint16_t kVid = kInstrumentVendorId;
 constexpr uint16_t kPid = kInstrumentProductId;
-
-// The instrument's descriptor: output reports 1 to 4 and input reports 5 to 8, 63 bytes each.
-std::vector<uint8_t> InstrumentDescriptor() {
-    std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
-    for (uint8_t id = 1; id <= 8; ++id)
-        d.insert(d.end(), {0x85, id, 0x75, 0x08, 0x95, 0x3F, 0x09, 0x01,
-                           static_cast<uint8_t>(id <= 4 ? 0x91 : 0x81), 0x02});
-    d.push_back(0xC0);
-    return d;
-}
+using testing::InstrumentReportDescriptor;
 
 class HidapiDeviceApiTest : public ::testing::Test {
 protected:
@@ -39,7 +32,7 @@ protected:
 
     // An attached instrument at /dev/<node>, plugged into portPath.
     void Attach(const std::string& node, const std::wstring& product, const std::string& portPath,
-                std::optional<std::vector<uint8_t>> descriptor = InstrumentDescriptor()) {
+                std::optional<std::vector<uint8_t>> descriptor = InstrumentReportDescriptor()) {
         fake_hidapi::Fake().devices.push_back({"/dev/" + node, kVid, kPid, product, false});
         sysfs.AddHidraw(node, UsbHidrawDevpath(portPath, 0, kVid, kPid, ++instances, node),
                         descriptor);
@@ -213,7 +206,7 @@ TEST_F(HidapiDeviceApiTest, ReportLengthsFromTheDescriptorElse65) {
         size_t output;
     };
     const std::vector<Case> cases = {
-        {"instrument descriptor", InstrumentDescriptor(), 64, 64},
+        {"instrument descriptor", InstrumentReportDescriptor(), 64, 64},
         {"no descriptor file", std::nullopt, kFallbackReportLength, kFallbackReportLength},
         {"truncated descriptor", std::vector<uint8_t>{0x06, 0x00}, kFallbackReportLength,
          kFallbackReportLength},

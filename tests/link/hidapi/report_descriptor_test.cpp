@@ -1,5 +1,7 @@
 #include "link/hidapi/report_descriptor.h"
 
+#include "support/hid_descriptors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,30 +11,12 @@
 namespace velmora {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A vendor collection around the given items.
-Bytes VendorCollection(const Bytes& items) {
-    return Concat({{0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01}, items, {0xC0}});
-}
-
-// One report of count bytes: Report ID (when id > 0), Report Size 8, Report Count, Usage, and
-// Input (0x81) or Output (0x91).
-Bytes ByteReport(uint8_t id, uint8_t count, uint8_t mainPrefix) {
-    const Bytes fields = {0x75, 0x08, 0x95, count, 0x09, 0x01, mainPrefix, 0x02};
-    if (id == 0)
-        return fields;
-    return Concat({{0x85, id}, fields});
-}
-constexpr uint8_t kInput = 0x81;
-constexpr uint8_t kOutput = 0x91;
+using Bytes = testing::DescriptorBytes;
+using testing::ByteReport;
+using testing::Concat;
+using testing::VendorCollection;
+constexpr uint8_t kInput = testing::kInputItem;
+constexpr uint8_t kOutput = testing::kOutputItem;
 
 struct LengthCase {
     std::string name;

@@ -3,9 +3,13 @@
 // failed transfer does; its missing bytes must never become status, parameters or samples.
 #include "link/hidapi/hidapi_device_api.h"
 
-#include "../recording_ports.h"
 #include "fake_hidapi.h"
+#include "fake_instrument.h"
 #include "fake_sysfs.h"
+
+#include "support/hid_descriptors.h"
+#include "support/recording_ports.h"
+#include "support/scratch_dir.h"
 
 #include "link/instrument_link.h"
 #include "link/manual_link_clock.h"
@@ -18,33 +22,17 @@
 #include <filesystem>
 #include <map>
 
-#include <unistd.h>
-
 namespace velmora::test {
 namespace {
 
 // The instrument's report length: report ID + 63 bytes, as its descriptor declares.
 constexpr size_t kReportLength = 64;
-
-std::vector<uint8_t> InstrumentDescriptor() {
-    std::vector<uint8_t> d = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01};
-    for (uint8_t id = 1; id <= 8; ++id)
-        d.insert(d.end(), {0x85, id, 0x75, 0x08, 0x95, 0x3F, 0x09, 0x01,
-                           static_cast<uint8_t>(id <= 4 ? 0x91 : 0x81), 0x02});
-    d.push_back(0xC0);
-    return d;
-}
+using testing::InstrumentReportDescriptor;
 
 class ShortReplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake_hidapi::Reset();
-        fake_hidapi::Fake().devices.push_back(
-            {"/dev/hidraw0", kInstrumentVendorId, kInstrumentProductId, L"ZELQ4M Meter", false});
-        sysfs.AddHidraw(
-            "hidraw0",
-            UsbHidrawDevpath("1-1", 0, kInstrumentVendorId, kInstrumentProductId, 1, "hidraw0"),
-            InstrumentDescriptor());
+        AttachOneFakeInstrument(sysfs, InstrumentReportDescriptor());
         fake_hidapi::Fake().writeHandler = [this](const uint8_t* data, size_t length) {
             return meter.HandleOutputReport(data, length) ? static_cast<int>(length) : -1;
         };
@@ -60,15 +48,11 @@ protected:
             std::memcpy(data + 1, reply.data() + 1, sent - 1);
             return static_cast<int>(sent);
         };
-        std::filesystem::create_directories(dir);
         ASSERT_TRUE(link.OnConnect());
         ASSERT_TRUE(state.statusValid);
         ui.messages.clear();
     }
-    void TearDown() override {
-        fake_hidapi::Reset();
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { fake_hidapi::Reset(); }
 
     // Every later reply of these report IDs is cut to this many bytes, ID included.
     void Cut(const std::vector<uint8_t>& ids, size_t bytes) {
@@ -98,8 +82,8 @@ protected:
     FrameState frame;
     RecordingPorts ui;
     InstrumentLink link{api, clock, state, frame, ui.ports()};
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("velmora-short-" + std::to_string(::getpid()));
+    testing::ScratchDir scratch{"velmora-short"};
+    const std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(ShortReplyTest, AShortStatusIsAFailedQueryAndLeavesTheLastStatus) {

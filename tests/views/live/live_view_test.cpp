@@ -11,6 +11,9 @@
 #include "link/sim/simulated_device_api.h"
 #include "model/param_text.h"
 #include "report/live_trace.h"
+#include "support/file_bytes.h"
+#include "support/recording_messages.h"
+#include "support/scripted_frame_dialogs.h"
 #include "trend_wave.h"
 #include "views/live/live_view.h"
 
@@ -29,7 +32,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace velmora::app {
@@ -41,23 +43,8 @@ using report::LiveChannel;
 constexpr int64_t kSecondMs = 1000;
 constexpr int64_t kMinuteMs = 60 * kSecondMs;
 
-class RecordingMessages final : public MessagePort {
-public:
-    void ShowMessage(MessageKind, const std::string& text) override { texts.push_back(text); }
-    std::vector<std::string> texts;
-};
-
-class ScriptedDialogs final : public FrameDialogs {
-public:
-    bool AskOkCancel(const std::string&) override { return true; }
-    int ChooseDevice(const std::vector<std::string>&, int preselected) override {
-        return preselected;
-    }
-    bool EditParameters(ParamBlock&, int) override { return false; }
-    std::optional<std::string> AskSavePath(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> AskOpenPath(const std::string&) override { return std::nullopt; }
-    void ShowAbout() override {}
-};
+using ScriptedDialogs = testing::ScriptedFrameDialogs;
+using testing::RecordingMessages;
 
 // The Meter view's place: it hears the same messages and notes every reading the link brought,
 // independently of the Live view.
@@ -98,12 +85,7 @@ private:
     live::LiveViewDialogs dialogs_;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::ReadBytes;
 
 class LiveViewTest : public ::testing::Test {
 protected:
@@ -121,7 +103,7 @@ protected:
                                                         recent,
                                                         dir.path().toStdString(),
                                                         dir.path().toStdString() + "/REC",
-                                                        &messages,
+                                                        &ui,
                                                         &dialogs,
                                                         &views,
                                                         {},
@@ -155,7 +137,7 @@ protected:
     sim::SimulatedDeviceApi bus{clock};
     AppSettings settings;
     RecentFileList recent;
-    RecordingMessages messages;
+    RecordingMessages ui;
     ScriptedDialogs dialogs;
     std::vector<std::string> questions;
     bool answer = false;
@@ -209,8 +191,8 @@ TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
     EXPECT_EQ(trace.readingCount(), seen.size());
     EXPECT_GT(seen.size(), 3250u);
     EXPECT_LT(seen.size(), 3320u);
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Connected to the device: OK",
-                                                        "Connected to the device: OK"}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"Connected to the device: OK",
+                                                    "Connected to the device: OK"}));
 
     // One gap, where the instrument was away; the re-plug continued the same trace.
     size_t gaps = 0, gapAt = 0;
@@ -271,7 +253,7 @@ TEST_F(LiveViewTest, AnHourWithAnUnplugAUnitChangeAndSaveLog) {
     savePath = dir.filePath("live.csv").toStdString();
     ASSERT_TRUE(view->SaveLog());
     EXPECT_FALSE(view->unsaved());
-    EXPECT_EQ(ReadFile(*savePath), ExpectedCsv(all, view->units()));
+    EXPECT_EQ(ReadBytes(*savePath), ExpectedCsv(all, view->units()));
     EXPECT_TRUE(errors.empty());
 
     // The picture, for a person to look at.
@@ -298,7 +280,7 @@ TEST_F(LiveViewTest, NewConnectionAsksAboutAnUnsavedTraceAndStartsAnew) {
     savePath = dir.filePath("first.csv").toStdString();
     frame->ExecuteCommand(id::kConnect);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(ReadFile(*savePath).size() > 100, true);
+    EXPECT_EQ(ReadBytes(*savePath).size() > 100, true);
     Run(30 * kSecondMs);
     // A new trace: only the readings of the new connection.
     EXPECT_LE(view->trace().readingCount(), 32u);
@@ -351,7 +333,7 @@ TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {
                                             static_cast<std::ptrdiff_t>(before),
                                         views.meter->readings.end());
     // The file took the units shown when it was opened (before any reading: °C and hPa).
-    EXPECT_EQ(ReadFile(*savePath), ExpectedCsv(seen, LogUnits{}));
+    EXPECT_EQ(ReadBytes(*savePath), ExpectedCsv(seen, LogUnits{}));
     // Logged from the start: a new connection has nothing unsaved to ask about.
     frame->ExecuteCommand(id::kDisconnect);
     frame->ExecuteCommand(id::kConnect);
@@ -373,7 +355,7 @@ TEST_F(LiveViewTest, LogToFileAppendsEveryReading) {
     EXPECT_FALSE(view->logBox()->isChecked());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("not a live log"), std::string::npos);
-    EXPECT_EQ(ReadFile(notes), "keep me\n");
+    EXPECT_EQ(ReadBytes(notes), "keep me\n");
 }
 
 // Lets the view's delayed redraw (a timer of real time) happen.
@@ -452,7 +434,7 @@ TEST_F(LiveViewTest, SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgai
     ASSERT_TRUE(view->logBox()->isChecked());
     frame->ExecuteCommand(id::kConnect);
     Run(30 * kSecondMs);
-    const std::string logged = ReadFile(logPath);
+    const std::string logged = ReadBytes(logPath);
     ASSERT_GT(logged.size(), 30u * 50u);
 
     proposals.clear();
@@ -464,7 +446,7 @@ TEST_F(LiveViewTest, SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgai
                              ": it is the file that \"Log to file\" is writing every reading "
                              "to; saving there would replace the running log. Choose another "
                              "file.");
-    EXPECT_EQ(ReadFile(logPath), logged);
+    EXPECT_EQ(ReadBytes(logPath), logged);
     EXPECT_TRUE(view->unsaved());
     // Through a link to it, too.
     const std::string link = dir.filePath("link.csv").toStdString();
@@ -472,15 +454,15 @@ TEST_F(LiveViewTest, SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgai
     savePath = link;
     EXPECT_FALSE(view->SaveLog());
     EXPECT_EQ(errors.size(), 2u);
-    EXPECT_EQ(ReadFile(logPath), logged);
+    EXPECT_EQ(ReadBytes(logPath), logged);
     Run(5 * kSecondMs);
-    EXPECT_GT(ReadFile(logPath).size(), logged.size());
+    EXPECT_GT(ReadBytes(logPath).size(), logged.size());
 
     // Removed under the view: the next reading starts the log again at its path.
     ASSERT_EQ(::unlink(logPath.c_str()), 0);
     Run(3 * kSecondMs);
     EXPECT_TRUE(view->logBox()->isChecked());
-    const std::string fresh = ReadFile(logPath);
+    const std::string fresh = ReadBytes(logPath);
     EXPECT_EQ(fresh.substr(0, fresh.find('\n')), ReadingLogHeader(LogUnits{}));
     EXPECT_GE(std::count(fresh.begin(), fresh.end(), '\n'), 3);
     EXPECT_NE(view->noteLabel()->text().indexOf(QStringLiteral("removed or replaced")), -1)

@@ -7,9 +7,9 @@
 
 #include "link/instrument_link.h"
 #include "link/manual_link_clock.h"
-#include "link/recording_ports.h"
 #include "link/sim/simulated_device_api.h"
 #include "model/param_block.h"
+#include "support/recording_ports.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // The Record view's "&Export...": the command through the save dialog and the message box,
 // and the export path it keeps until another recording loads.
 #include "record_view_fixture.h"
+#include "support/scratch_dir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -18,20 +18,12 @@ namespace {
 class DataViewExportTest : public testing::RecordViewTest {
 protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-view-export-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         RecordViewTest::SetUp();
         frame.recDir = dir.string();
         frame.recordPath = (dir / "Cold room.VRec").string();
         Load(testing::Kind8Recording(
             {{21.5f, 40.0f, 1013.0f, 450.0f}, {22.0f, 41.0f, 1012.5f, 460.0f}}));
-    }
-    void TearDown() override {
-        RecordViewTest::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
     // Answers the next save dialog with `name` typed into it (empty: cancels it), and records
     // what it proposed.
@@ -49,7 +41,8 @@ protected:
         });
     }
 
-    std::filesystem::path dir;
+    testing::ScratchDir scratch{"velmora-view-export"};
+    const std::filesystem::path dir = scratch.path();
     QString proposed;
 };
 

@@ -3,6 +3,8 @@
 #include "views/record/export_action.h"
 
 #include "model/record_set.h"
+#include "support/recording_messages.h"
+#include "support/scratch_dir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,35 +14,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
 
-class RecordedMessages : public MessagePort {
-public:
-    std::vector<std::string> shown;
-    void ShowMessage(MessageKind, const std::string& text) override { shown.push_back(text); }
-};
-
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "velmora-export-action-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using testing::RecordingMessages;
+using testing::ScratchDir;
 
 TEST(ExportDialog, OffersFourKindsAndAsksBeforeOverwriting) {
-    TempFolder dir;
+    ScratchDir dir{"velmora-export-action"};
     QFileDialog dialog;
-    SetupExportDialog(dialog, (dir.path / "Cold room.xls").string());
+    SetupExportDialog(dialog, (dir.path() / "Cold room.xls").string());
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(dialog.nameFilters(),
               (QStringList{"Excel File(*.xls)", "Text File(*.txt)", "Excel Workbook(*.xlsx)",
@@ -48,7 +32,7 @@ TEST(ExportDialog, OffersFourKindsAndAsksBeforeOverwriting) {
     EXPECT_EQ(dialog.selectedNameFilter(), "Excel File(*.xls)");
     EXPECT_EQ(dialog.defaultSuffix(), "xls");
     EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_EQ(std::filesystem::path(dialog.directory().absolutePath().toStdString()), dir.path);
+    EXPECT_EQ(std::filesystem::path(dialog.directory().absolutePath().toStdString()), dir.path());
     // The chosen kind's extension completes a bare name.
     const std::pair<const char*, const char*> suffixes[] = {
         {"Text File(*.txt)", "txt"},
@@ -63,16 +47,16 @@ TEST(ExportDialog, OffersFourKindsAndAsksBeforeOverwriting) {
 }
 
 TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
-    TempFolder dir;
+    ScratchDir dir{"velmora-export-action"};
     auto raw = testing::PatternRecording(8, 3);
     RecordSet set;
     DecodeRecording(*raw, set, 8);
     report::RecordTable table;
     table.Load(set);
-    const ExportRequest request{true, &table, &set, dir.path.string(),
-                                (dir.path / "Cold room.VRec").string()};
+    const ExportRequest request{true, &table, &set, dir.path().string(),
+                                (dir.path() / "Cold room.VRec").string()};
     std::string exportPath;
-    RecordedMessages messages;
+    RecordingMessages ui;
     QWidget view;
 
     QString proposed;
@@ -83,22 +67,22 @@ TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
         dialog->selectFile("typed");
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, ui), ExportOutcome::Exported);
     EXPECT_EQ(proposed, QDir::fromNativeSeparators(
-                            QString::fromStdString((dir.path / "Cold room.xls").string())));
-    const std::string written = (dir.path / "typed.xls").string();
+                            QString::fromStdString((dir.path() / "Cold room.xls").string())));
+    const std::string written = (dir.path() / "typed.xls").string();
     EXPECT_EQ(exportPath, written);
     EXPECT_TRUE(std::filesystem::exists(written));
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "File:" + written + "\nSuccessfully Exported.");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.Texts()[0], "File:" + written + "\nSuccessfully Exported.");
 
     // Cancelling writes nothing and says nothing.
     QTimer::singleShot(0, [] {
         if (QWidget* dialog = QApplication::activeModalWidget())
             static_cast<QDialog*>(dialog)->reject();
     });
-    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Cancelled);
-    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, ui), ExportOutcome::Cancelled);
+    EXPECT_EQ(ui.messages.size(), 1u);
 
     // The CSV filter writes UTF-8 comma-separated values, even under a ".txt" name, which the
     // text filter would write as UTF-16.
@@ -109,8 +93,8 @@ TEST(ExportDialog, ExportsTheNameTypedIntoTheDialog) {
         dialog->selectFile("list.txt");
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_EQ(RunExportAction(&view, request, exportPath, messages), ExportOutcome::Exported);
-    std::ifstream csv(dir.path / "list.txt", std::ios::binary);
+    EXPECT_EQ(RunExportAction(&view, request, exportPath, ui), ExportOutcome::Exported);
+    std::ifstream csv(dir.path() / "list.txt", std::ios::binary);
     std::string firstLine;
     std::getline(csv, firstLine);
     std::string header;

@@ -1,6 +1,8 @@
 #pragma once
-// Operator ports that record every call and answer from settings, for the link tests.
+// Operator ports that record every call and answer from settings, for the tests of the link
+// and of what is built on it.
 #include "link/operator_ports.h"
+#include "support/recording_messages.h"
 
 #include <functional>
 #include <map>
@@ -11,7 +13,7 @@
 
 namespace velmora::test {
 
-class RecordingPorts final : public MessagePort,
+class RecordingPorts final : public testing::RecordingMessages,
                              public OperatorDialogs,
                              public MeterViewPort,
                              public RecordViewPort,
@@ -19,12 +21,6 @@ class RecordingPorts final : public MessagePort,
                              public FramePort {
 public:
     LinkPorts ports() { return LinkPorts{*this, *this, *this, *this, *this, *this}; }
-
-    // Messages.
-    std::vector<std::pair<MessageKind, std::string>> messages;
-    void ShowMessage(MessageKind kind, const std::string& text) override {
-        messages.emplace_back(kind, text);
-    }
 
     // Dialogs and their answers.
     std::vector<std::string> questions;
@@ -138,13 +134,6 @@ public:
     void SetStatusLamp() override { ++lampCalls; }
     void SetWaitCursor(bool) override {}
     void NoteRecordPath(const std::string& path) override { notedPaths.push_back(path); }
-
-    bool HasMessage(MessageKind kind, const std::string& text) const {
-        for (const auto& m : messages)
-            if (m.first == kind && m.second == text)
-                return true;
-        return false;
-    }
 };
 
 } // namespace velmora::test

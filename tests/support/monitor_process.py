@@ -1,6 +1,5 @@
 """A `velmora-cli monitor` process for the tests: started with piped standard input (the
 simulator's console) and its standard error read line by line in the background."""
-import os
 import queue
 import re
 import signal
