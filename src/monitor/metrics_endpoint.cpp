@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <thread>
 #include <vector>
 
 namespace velmora::monitor {
@@ -213,13 +214,21 @@ bool MetricsEndpoint::Start(const ListenAddress& address, std::string& error) {
     }
     port_ = port;
     server_ = std::move(server);
-    thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+    listenEnded_ = false;
+    thread_ = std::thread([this, s = server_.get()] {
+        s->listen_after_bind();
+        listenEnded_ = true;
+    });
     return true;
 }
 
 void MetricsEndpoint::Stop() {
     if (!thread_.joinable())
         return;
+    // The server takes no notice of a stop that comes before its thread has begun to listen,
+    // and that thread would then listen for ever: wait until it listens (or has ended).
+    while (!server_->is_running() && !listenEnded_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_->stop();
     thread_.join();
     server_.reset();

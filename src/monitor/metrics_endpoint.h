@@ -62,6 +62,7 @@ private:
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
+    std::atomic<bool> listenEnded_{false}; // the server's thread has returned from listening
     int port_ = 0;
     mutable std::mutex mutex_;
     std::shared_ptr<const std::string> text_;

@@ -231,5 +231,17 @@ TEST_F(EndpointTest, APortInUseIsRefusedWithTheSystemsReason) {
     EXPECT_FALSE(RawClient(port).connected());
 }
 
+// A monitor stopped right after it started (a stop signal at once, a refused second
+// monitor) ends, even when its server's thread has not begun to listen yet.
+TEST(EndpointStopTest, StoppedRightAfterItStartedItEnds) {
+    for (int i = 0; i < 200; ++i) {
+        MetricsEndpoint quick;
+        std::string error;
+        ASSERT_TRUE(quick.Start({"127.0.0.1", 0}, error)) << error;
+        quick.Stop();
+        EXPECT_FALSE(quick.serving());
+    }
+}
+
 } // namespace
 } // namespace velmora::monitor
