@@ -108,7 +108,12 @@ TEST(InfluxLines, TheMonitorsMetricNamesAreTheExportsNames) {
          {MetricQuantity::Temperature, MetricQuantity::Humidity, MetricQuantity::DewPoint,
           MetricQuantity::AirPressure, MetricQuantity::Co2}) {
         const report::MetricName& name = report::MetricNameOf(q);
-        EXPECT_NE(page.find("\n" + std::string(name.name) + "{"), std::string::npos) << name.name;
+        // Built piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string
+        // (-Wrestrict, GCC bug 105329).
+        std::string sample = "\n";
+        sample += name.name;
+        sample += '{';
+        EXPECT_NE(page.find(sample), std::string::npos) << name.name;
         EXPECT_NE(lines.find(std::string(name.field) + "="), std::string::npos) << name.field;
     }
 }
