@@ -233,33 +233,39 @@ TEST(InstrumentLock, ASecondHolderIsRefusedUntilTheFirstLetsGo) {
     _putenv_s("VELMORA_LOCK_DIR", "");
 }
 
-TEST(CompoundFile, HoldsTheStreamAsWritten) {
+// The document our builder writes, read back by Windows' own structured storage: a stream in
+// the mini stream, one in regular sectors and one whose FAT goes on past the header.
+TEST(CompoundFile, WindowsReadsTheStreamBackAsWritten) {
     const Scratch scratch;
-    const std::string path = scratch / "book.xls";
-    std::vector<uint8_t> stream(10000);
-    for (size_t i = 0; i < stream.size(); ++i)
-        stream[i] = static_cast<uint8_t>(i * 7);
-    {
-        SafeFileWriter writer;
-        ASSERT_EQ(writer.Begin(path), SafeFileStatus::Ok);
-        ASSERT_TRUE(WriteCompoundFile(writer.fd(), "Workbook", stream));
-        ASSERT_EQ(writer.Commit(), SafeFileStatus::Ok);
-    }
     ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) >= 0, true);
-    IStorage* storage = nullptr;
-    ASSERT_EQ(StgOpenStorage(Widen(path).c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE,
-                             nullptr, 0, &storage),
-              S_OK);
-    IStream* read = nullptr;
-    ASSERT_EQ(storage->OpenStream(L"Workbook", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &read),
-              S_OK);
-    std::vector<uint8_t> back(stream.size() + 16);
-    ULONG got = 0;
-    read->Read(back.data(), static_cast<ULONG>(back.size()), &got);
-    back.resize(got);
-    EXPECT_EQ(back, stream);
-    read->Release();
-    storage->Release();
+    for (const size_t size : {size_t{100}, size_t{10000}, size_t{7200000}}) {
+        SCOPED_TRACE(size);
+        const std::string path = scratch / ("book" + std::to_string(size) + ".xls");
+        std::vector<uint8_t> stream(size);
+        for (size_t i = 0; i < stream.size(); ++i)
+            stream[i] = static_cast<uint8_t>(i * 7 + (i >> 10));
+        {
+            SafeFileWriter writer;
+            ASSERT_EQ(writer.Begin(path), SafeFileStatus::Ok);
+            ASSERT_TRUE(WriteCompoundFile(writer.fd(), "Workbook", stream));
+            ASSERT_EQ(writer.Commit(), SafeFileStatus::Ok);
+        }
+        IStorage* storage = nullptr;
+        ASSERT_EQ(StgOpenStorage(Widen(path).c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE,
+                                 nullptr, 0, &storage),
+                  S_OK);
+        IStream* read = nullptr;
+        ASSERT_EQ(
+            storage->OpenStream(L"Workbook", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &read),
+            S_OK);
+        std::vector<uint8_t> back(stream.size() + 16);
+        ULONG got = 0;
+        read->Read(back.data(), static_cast<ULONG>(back.size()), &got);
+        back.resize(got);
+        EXPECT_TRUE(back == stream);
+        read->Release();
+        storage->Release();
+    }
     CoUninitialize();
 }
 
