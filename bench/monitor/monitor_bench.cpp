@@ -1,6 +1,8 @@
 // The monitor's own costs for 16 instruments:
 //  - one scrape: a client's GET /metrics over loopback (a fresh connection each time, as
 //    the worst case) answered from the page of 16 instruments;
+//  - the same scrape while 0, 16 or 60 slow clients keep a request open, each trickling a
+//    header byte every 100 ms (they hold threads of their own, not the scrape's);
 //  - the page itself;
 //  - one poll of all 16 (status exchanges with the simulated instruments, snapshots, CSV
 //    lines, the page rebuilt) against the 16 status exchanges alone: the difference is the
@@ -18,10 +20,15 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -84,6 +91,74 @@ void BM_ScrapeOf16Instruments(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScrapeOf16Instruments)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A loopback client with a request left open.
+int OpenSlowClient(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    static const std::string head = "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+void BM_ScrapeWhileSlowClientsWait(benchmark::State& state) {
+    Sixteen sixteen;
+    MetricsEndpoint endpoint;
+    std::string error;
+    if (!endpoint.Start({"127.0.0.1", 0}, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    endpoint.SetText(MetricsText(sixteen.poller.Snapshots()));
+    std::vector<int> slow;
+    std::mutex slowMutex;
+    std::atomic<bool> stop{false};
+    std::thread trickle([&] {
+        while (!stop) {
+            {
+                const std::lock_guard<std::mutex> lock(slowMutex);
+                for (const int fd : slow)
+                    send(fd, "a", 1, MSG_NOSIGNAL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    // One at a time, each taken in (a scrape answered behind it) before the next.
+    bool ok = true;
+    for (int64_t i = 0; ok && i < state.range(0); ++i) {
+        const int fd = OpenSlowClient(endpoint.port());
+        {
+            const std::lock_guard<std::mutex> lock(slowMutex);
+            slow.push_back(fd);
+        }
+        ok = fd >= 0 && Scrape(endpoint.port());
+    }
+    if (!ok)
+        state.SkipWithError("a slow client could not connect, or a scrape failed");
+    for (auto _ : state) {
+        if (!ok || !Scrape(endpoint.port())) {
+            state.SkipWithError("scrape failed");
+            break;
+        }
+    }
+    stop = true;
+    trickle.join();
+    for (const int fd : slow)
+        close(fd);
+}
+BENCHMARK(BM_ScrapeWhileSlowClientsWait)
+    ->Arg(0)
+    ->Arg(16)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_MetricsPageOf16Instruments(benchmark::State& state) {
     Sixteen sixteen;

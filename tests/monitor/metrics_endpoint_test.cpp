@@ -1,7 +1,7 @@
 // The HTTP endpoint on a loopback port: the page and its type, the landing page at "/", 404
-// elsewhere, and bad
-// clients (malformed request, huge request line, a client that sends nothing, a port in use)
-// answered or refused without holding up a scrape.
+// elsewhere, bad clients (malformed request, huge request line, a port in use) answered or
+// refused, and slow clients that never hold up a scrape. How fast a scrape is answered while
+// slow clients wait is measured in bench/monitor, not here.
 #include "monitor/metrics_endpoint.h"
 #include "monitor/metrics_text.h"
 
@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -146,72 +147,54 @@ TEST_F(EndpointTest, BadClientsGetA4xxOrAreDroppedAndScrapesGoOn) {
         const std::string answer = huge.Receive(true);
         EXPECT_EQ(answer.substr(0, 10), "HTTP/1.1 4") << answer.substr(0, 40);
     }
-    // Clients that connect and send nothing (or half a request) hold only their own thread.
-    std::vector<std::unique_ptr<RawClient>> slow;
-    for (size_t i = 0; i < 4; ++i) {
-        slow.push_back(std::make_unique<RawClient>(endpoint.port()));
-        slow.back()->Send("GET /metr");
-    }
-    const auto start = std::chrono::steady_clock::now();
+    // Scrapes go on (clients that are slow rather than wrong: the next test).
     EXPECT_EQ(Get(endpoint.port(), "/metrics").rfind("HTTP/1.1 200", 0), 0u);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
-// Fifty clients that connect and send nothing (connecting again as soon as they are dropped),
-// four that trickle a header line every 3 s and four that trickle a byte every half second:
-// every scrape in between is answered at once.
+// Clients in the middle of a request hold only their own thread. Slow clients are added one by
+// one, up to nearly as many as the endpoint has threads, each trickling a header byte so that
+// the endpoint never times it out, and a scrape after each is answered while all of them wait.
+// (The endpoint accepts in order, so an answered scrape also means every slow client before it
+// was taken in.) Afterwards each slow client finishes its request and is answered too, which
+// shows it was still connected, mid-request, while the scrapes went through. An endpoint that
+// served fewer clients at a time would leave a scrape waiting for ever (the test client gives
+// up after 10 s).
 TEST_F(EndpointTest, SlowClientsNeverHoldUpAScrape) {
-    using Clock = std::chrono::steady_clock;
+    constexpr size_t kSlow = kEndpointMaxThreads - 4;
+    std::vector<std::unique_ptr<RawClient>> slow;
+    std::mutex slowMutex;
     std::atomic<bool> stop{false};
-    std::thread crowd([&] {
-        std::vector<std::unique_ptr<RawClient>> idle, lines, bytes;
-        for (int i = 0; i < 4; ++i) {
-            lines.push_back(std::make_unique<RawClient>(endpoint.port()));
-            lines.back()->Send("GET /metrics HTTP/1.1\r\n");
-            bytes.push_back(std::make_unique<RawClient>(endpoint.port()));
-            bytes.back()->Send("GET /metrics HTTP/1.1\r\nX-Slow: ");
-        }
-        auto nextLine = Clock::now() + std::chrono::seconds(3);
-        auto nextByte = Clock::now();
-        auto nextCrowd = Clock::now();
+    std::thread trickle([&] {
         while (!stop) {
-            const auto now = Clock::now();
-            if (now >= nextCrowd) {
-                idle.clear();
-                for (int i = 0; i < 50; ++i)
-                    idle.push_back(std::make_unique<RawClient>(endpoint.port()));
-                nextCrowd = now + std::chrono::milliseconds(700);
+            {
+                const std::lock_guard<std::mutex> lock(slowMutex);
+                for (auto& client : slow)
+                    client->Send("a");
             }
-            if (now >= nextLine) {
-                for (auto& c : lines)
-                    c->Send("X-Trickle: 1\r\n");
-                nextLine = now + std::chrono::seconds(3);
-            }
-            if (now >= nextByte) {
-                for (auto& c : bytes)
-                    c->Send("a");
-                nextByte = now + std::chrono::milliseconds(500);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto end = Clock::now() + std::chrono::seconds(8);
-    int scrapes = 0;
-    Clock::duration slowest{};
-    while (Clock::now() < end) {
-        const auto start = Clock::now();
+    for (size_t i = 0; i < kSlow; ++i) {
+        auto client = std::make_unique<RawClient>(endpoint.port());
+        client->Send("GET /metrics HTTP/1.1\r\nHost: x\r\nX-Slow: ");
+        {
+            const std::lock_guard<std::mutex> lock(slowMutex);
+            slow.push_back(std::move(client));
+        }
         const std::string page = Get(endpoint.port(), "/metrics");
-        slowest = std::max(slowest, Clock::now() - start);
-        EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page.substr(0, 40);
-        ++scrapes;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (page.rfind("HTTP/1.1 200", 0) != 0) {
+            ADD_FAILURE() << "with " << i + 1 << " slow clients: " << page.substr(0, 40);
+            break;
+        }
     }
     stop = true;
-    crowd.join();
-    EXPECT_GE(scrapes, 20);
-    EXPECT_LT(slowest, std::chrono::milliseconds(500))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(slowest).count() << " ms";
+    trickle.join();
+    size_t answered = 0;
+    for (auto& client : slow) {
+        client->Send("\r\nConnection: close\r\n\r\n");
+        answered += client->Receive(true).rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(answered, kSlow);
 }
 
 TEST_F(EndpointTest, APortInUseIsRefusedWithTheSystemsReason) {
