@@ -1,24 +1,7 @@
 # The widget, view, dialog and frame tests of the desktop program, built for Windows and run
 # under Wine on Qt's off-screen platform, each binary with Qt's DLLs and platform plugins beside
 # it. Where a test checks what only Linux does, the filter leaves it out and says why.
-function(velmora_desktop_tests name)
-  cmake_parse_arguments(ARG "" "ZONE;FILTER" "SOURCES;LIBRARIES" ${ARGN})
-  if(NOT ARG_FILTER)
-    set(ARG_FILTER "*")
-  endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} velmora_qt_test_main Qt6::Test
-    GTest::gtest)
-  target_include_directories(${name} PRIVATE ${VELMORA_TESTS})
-  target_compile_options(${name} PRIVATE -include ${CMAKE_CURRENT_SOURCE_DIR}/posix_test_shims.h)
-  velmora_warnings(${name})
-  velmora_deploy_qt(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 TEST_FILTER "${ARG_FILTER}"
-    PROPERTIES ENVIRONMENT "TZ=${ARG_ZONE}" ENVIRONMENT_MODIFICATION
-    "QT_QPA_PLATFORM=set:offscreen")
-endfunction()
-
-velmora_desktop_tests(desktop_trend_tests ZONE UTC
+velmora_windows_tests(desktop_trend_tests QT ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/controls/trend/trend_state_test.cpp
     ${VELMORA_TESTS}/controls/trend/trend_axes_test.cpp
@@ -31,7 +14,7 @@ velmora_desktop_tests(desktop_trend_tests ZONE UTC
 
 # The rendering tests below that look for drawn text or measure a font expect the Linux fonts
 # (Liberation Sans, DejaVu): Qt's off-screen platform on Windows has none of them.
-velmora_desktop_tests(desktop_editlist_tests ZONE UTC
+velmora_windows_tests(desktop_editlist_tests QT ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/controls/editlist/cell_table_test.cpp
     ${VELMORA_TESTS}/controls/editlist/check_box_cell_test.cpp
@@ -41,7 +24,7 @@ velmora_desktop_tests(desktop_editlist_tests ZONE UTC
   LIBRARIES velmora_editlist
   FILTER "-RenderingTest.CheckBoxCellsShowAFramedSquareTickedWhenTheTextIsOne")
 
-velmora_desktop_tests(desktop_meter_tests ZONE UTC
+velmora_windows_tests(desktop_meter_tests QT ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/views/meter/list_result_wnd_test.cpp
     ${VELMORA_TESTS}/views/meter/tarso_view_test.cpp
@@ -49,7 +32,7 @@ velmora_desktop_tests(desktop_meter_tests ZONE UTC
   LIBRARIES velmora_meter_view velmora_sim
   FILTER "-TarsoViewTest.FormControlsArePlacedInDialogUnitsOfTheFormFont:ReadoutWidgetTest.FontsHaveTheDescribedCellHeightAndWidth")
 
-velmora_desktop_tests(desktop_record_view_tests ZONE UTC
+velmora_windows_tests(desktop_record_view_tests QT ZONE UTC
   SOURCES
     ${VELMORA_TESTS}/views/record/pane_layout_test.cpp
     ${VELMORA_TESTS}/views/record/data_view_test.cpp
@@ -59,17 +42,17 @@ velmora_desktop_tests(desktop_record_view_tests ZONE UTC
     ${VELMORA_TESTS}/views/record/record_chart_feeding_test.cpp
   LIBRARIES velmora_record_view velmora_export_action velmora_record_chart velmora_sim)
 
-velmora_desktop_tests(desktop_live_view_tests ZONE Europe/Berlin
+velmora_windows_tests(desktop_live_view_tests QT ZONE Europe/Berlin
   SOURCES ${VELMORA_TESTS}/views/live/live_view_test.cpp
   LIBRARIES velmora_app velmora_live_view velmora_sim
   # Makes a symbolic link, which needs a privilege on Windows.
   FILTER "-LiveViewTest.SaveLogOntoTheRunningLogIsRefusedAndARemovedLogIsOpenedAgain")
 
-velmora_desktop_tests(desktop_dialog_tests ZONE UTC
+velmora_windows_tests(desktop_dialog_tests QT ZONE UTC
   SOURCES ${VELMORA_TESTS}/dialogs/set_param_dialog_test.cpp
   LIBRARIES velmora_setparam_dialog)
 
-velmora_desktop_tests(desktop_app_tests ZONE Europe/Berlin
+velmora_windows_tests(desktop_app_tests QT ZONE Europe/Berlin
   SOURCES
     ${VELMORA_TESTS}/app/app_core_test.cpp
     ${VELMORA_TESTS}/app/device_interface_name_test.cpp
