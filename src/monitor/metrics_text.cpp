@@ -4,10 +4,12 @@
 
 #include "link/instrument_link.h"
 #include "model/text_util.h"
+#include "report/metric_names.h"
 
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace velmora::monitor {
 
@@ -29,9 +31,9 @@ void AppendMeasured(std::string& out, double value) {
 }
 
 struct Family {
-    const char* name;
-    const char* type;
-    const char* help;
+    std::string_view name;
+    std::string_view type;
+    std::string_view help;
 };
 
 // The labels of one series: {serial="..."}, and its port where another attached instrument
@@ -67,8 +69,8 @@ void AppendFamily(std::string& out, const Family& family,
     out += samples;
 }
 
-void AppendSample(std::string& out, const char* name, const std::string& labels,
-                  const char* extraLabels, double value, bool measured = false) {
+void AppendSample(std::string& out, std::string_view name, const std::string& labels,
+                  std::string_view extraLabels, double value, bool measured = false) {
     out += name;
     out += labels;
     out += extraLabels;
@@ -80,30 +82,25 @@ void AppendSample(std::string& out, const char* name, const std::string& labels,
     out += '\n';
 }
 
-double Same(double v) {
-    return v;
-}
-double PercentToRatio(double percent) {
-    return percent / 100.0;
-}
-double HectopascalsToPascals(double hpa) {
-    return hpa * 100.0;
-}
-
 // A reading's quantity, present only while the instrument is up and reports it.
 using Quantity = std::optional<double> LiveReading::*;
 
-void AppendQuantity(std::string& out, const Family& family,
+// A measured quantity's family, named as the exports name it, its values in the metric's base
+// unit; a value that is not finite is left out, never shown as 0.
+void AppendQuantity(std::string& out, report::MetricQuantity metric,
                     const std::vector<InstrumentSeries>& series,
-                    const std::vector<std::string>& labels, Quantity quantity,
-                    double (*toBase)(double)) {
-    AppendFamily(out, family, series, labels,
+                    const std::vector<std::string>& labels, Quantity quantity) {
+    const report::MetricName& name = report::MetricNameOf(metric);
+    AppendFamily(out, {name.name, "gauge", name.help}, series, labels,
                  [&](std::string& o, const InstrumentSeries& x, const std::string& l) {
                      const InstrumentSnapshot& s = *x.shown;
                      if (!s.up || !s.last)
                          return;
-                     if (const auto& v = (*s.last).*quantity)
-                         AppendSample(o, family.name, l, "", toBase(*v), true);
+                     const auto& v = (*s.last).*quantity;
+                     if (!v)
+                         return;
+                     if (const auto base = report::ToMetricUnit(metric, *v))
+                         AppendSample(o, name.name, l, "", *base, true);
                  });
 }
 
@@ -144,19 +141,13 @@ std::string MetricsText(std::span<const InstrumentSnapshot> instruments) {
                      const InstrumentSnapshot& s = *x.shown;
                      AppendSample(o, "velmora_up", l, "", s.up ? 1 : 0);
                  });
-    AppendQuantity(out,
-                   {"velmora_temperature_celsius", "gauge", "Air temperature in degrees Celsius."},
-                   series, labels, &LiveReading::temperature, Same);
-    AppendQuantity(
-        out,
-        {"velmora_relative_humidity_ratio", "gauge", "Relative humidity as a ratio from 0 to 1."},
-        series, labels, &LiveReading::humidity, PercentToRatio);
-    AppendQuantity(out, {"velmora_dew_point_celsius", "gauge", "Dew point in degrees Celsius."},
-                   series, labels, &LiveReading::dewPoint, Same);
-    AppendQuantity(out, {"velmora_air_pressure_pascals", "gauge", "Air pressure in pascals."},
-                   series, labels, &LiveReading::pressure, HectopascalsToPascals);
-    AppendQuantity(out, {"velmora_co2_ppm", "gauge", "Carbon dioxide in parts per million."},
-                   series, labels, &LiveReading::co2, Same);
+    AppendQuantity(out, report::MetricQuantity::Temperature, series, labels,
+                   &LiveReading::temperature);
+    AppendQuantity(out, report::MetricQuantity::Humidity, series, labels, &LiveReading::humidity);
+    AppendQuantity(out, report::MetricQuantity::DewPoint, series, labels, &LiveReading::dewPoint);
+    AppendQuantity(out, report::MetricQuantity::AirPressure, series, labels,
+                   &LiveReading::pressure);
+    AppendQuantity(out, report::MetricQuantity::Co2, series, labels, &LiveReading::co2);
     AppendFamily(
         out, {"velmora_stored_records", "gauge", "Records stored in the instrument's memory."},
         series, labels, [](std::string& o, const InstrumentSeries& x, const std::string& l) {
@@ -218,7 +209,7 @@ std::string MetricsText(std::span<const InstrumentSnapshot> instruments) {
                      if (!x.withPort)
                          facts += ",port=\"" + EscapeLabelValue(id.port) + "\"";
                      facts += ",name=\"" + EscapeLabelValue(id.name) + "\"";
-                     AppendSample(o, "velmora_instrument_info", l, facts.c_str(), 1);
+                     AppendSample(o, "velmora_instrument_info", l, facts, 1);
                  });
     return out;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 namespace velmora::monitor {
@@ -127,6 +129,12 @@ TEST(MetricsText, AbsentQuantitiesAndDownInstrumentsHaveNoSample) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find(R"(serial="ZQ3"} 650)"), std::string::npos);
     EXPECT_EQ(text.find(R"(velmora_stored_records{serial="ZQ3"})"), std::string::npos);
+    // A value that is not finite (a dew point at 0 %RH) is absent, as in the exports.
+    InstrumentSnapshot dry = Reading();
+    dry.last->dewPoint = -std::numeric_limits<double>::infinity();
+    const std::string dryText = MetricsText(std::vector<InstrumentSnapshot>{dry});
+    EXPECT_EQ(dryText.find("velmora_dew_point_celsius"), std::string::npos) << dryText;
+    EXPECT_NE(dryText.find("velmora_temperature_celsius{"), std::string::npos);
     // No instruments at all: an empty page, still valid.
     EXPECT_EQ(MetricsText({}), "");
 }
