@@ -32,8 +32,17 @@ def run_linux(*args):
 
 
 def run_windows(*args):
-    return subprocess.run(["wine", WINDOWS_CLI, *args], env=ENV, capture_output=True,
-                          timeout=300)
+    # Wine on a busy machine now and then fails to start a program at all: it ends at once,
+    # with a non-zero code and nothing written. Such a run never reached velmora-cli and is
+    # started again (as scripts/windows/run-under-wine does for the unit tests).
+    for _ in range(3):
+        r = subprocess.run(["wine", WINDOWS_CLI, *args], env=ENV, capture_output=True,
+                           timeout=300)
+        if r.returncode == 0 or r.stdout or r.stderr:
+            return r
+        print(f"Wine ended velmora-cli.exe with code {r.returncode} before it wrote anything",
+              file=sys.stderr)
+    return r
 
 
 class CompareTest(unittest.TestCase):
