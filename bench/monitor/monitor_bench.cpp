@@ -1,8 +1,8 @@
 // The monitor's own costs for 16 instruments:
 //  - one scrape: a client's GET /metrics over loopback (a fresh connection each time, as
-//    the worst case) answered from the page of 16 instruments;
-//  - the same scrape while 0, 16 or 60 slow clients keep a request open, each trickling a
-//    header byte every 100 ms (they hold threads of their own, not the scrape's);
+//    the worst case) answered from the page of 16 instruments, while 0, 16 or 60 slow clients
+//    keep a request open, each trickling a header byte every 100 ms (they hold threads of
+//    their own, not the scrape's);
 //  - the page itself;
 //  - one poll of all 16 (status exchanges with the simulated instruments, snapshots, CSV
 //    lines, the page rebuilt) against the 16 status exchanges alone: the difference is the
@@ -74,24 +74,6 @@ bool Scrape(int port) {
     return ok && total > 0;
 }
 
-void BM_ScrapeOf16Instruments(benchmark::State& state) {
-    Sixteen sixteen;
-    MetricsEndpoint endpoint;
-    std::string error;
-    if (!endpoint.Start({"127.0.0.1", 0}, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    endpoint.SetText(MetricsText(sixteen.poller.Snapshots()));
-    for (auto _ : state) {
-        if (!Scrape(endpoint.port())) {
-            state.SkipWithError("scrape failed");
-            break;
-        }
-    }
-}
-BENCHMARK(BM_ScrapeOf16Instruments)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
 // A loopback client with a request left open.
 int OpenSlowClient(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -108,7 +90,7 @@ int OpenSlowClient(int port) {
     return fd;
 }
 
-void BM_ScrapeWhileSlowClientsWait(benchmark::State& state) {
+void BM_ScrapeOf16Instruments(benchmark::State& state) {
     Sixteen sixteen;
     MetricsEndpoint endpoint;
     std::string error;
@@ -153,7 +135,7 @@ void BM_ScrapeWhileSlowClientsWait(benchmark::State& state) {
     for (const int fd : slow)
         close(fd);
 }
-BENCHMARK(BM_ScrapeWhileSlowClientsWait)
+BENCHMARK(BM_ScrapeOf16Instruments)
     ->Arg(0)
     ->Arg(16)
     ->Arg(60)
