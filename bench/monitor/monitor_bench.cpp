@@ -55,27 +55,8 @@ struct Sixteen {
     InstrumentPoller poller{api, clock};
 };
 
-bool Scrape(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    static const std::string request =
-        "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    ok = ok && send(fd, request.data(), request.size(), MSG_NOSIGNAL) ==
-                   static_cast<ssize_t>(request.size());
-    char buffer[65536];
-    size_t total = 0;
-    for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        total += static_cast<size_t>(n);
-    close(fd);
-    return ok && total > 0;
-}
-
-// A loopback client with a request left open.
-int OpenSlowClient(int port) {
+// A connection to the port on loopback; -1 when refused.
+int ConnectToLoopback(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -85,8 +66,33 @@ int OpenSlowClient(int port) {
         close(fd);
         return -1;
     }
-    static const std::string head = "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Slow: ";
-    send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+    return fd;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool Scrape(int port) {
+    const int fd = ConnectToLoopback(port);
+    if (fd < 0)
+        return false;
+    bool ok = SendAll(fd, "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    char buffer[65536];
+    size_t total = 0;
+    for (ssize_t n; ok && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        total += static_cast<size_t>(n);
+    close(fd);
+    return ok && total > 0;
+}
+
+// A loopback client with a request left open; -1 when it could not start one.
+int OpenSlowClient(int port) {
+    const int fd = ConnectToLoopback(port);
+    if (fd >= 0 && !SendAll(fd, "GET /metrics HTTP/1.1\r\nHost: x\r\nX-Slow: ")) {
+        close(fd);
+        return -1;
+    }
     return fd;
 }
 
